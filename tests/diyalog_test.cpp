@@ -1,0 +1,385 @@
+// The calculator run as a person or a script runs it: a standard input in, every byte of standard
+// output and standard error and the exit status out.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Saat = std::chrono::steady_clock;
+
+// The program's texts, as the user sees them.
+const std::string BASLIK = "ZQ alpha-5 hesap makinesi \n";
+const std::string ISTEM = "\nYapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H) \n";
+const std::string SAYI1 = "1.Sayıyı Girin. \n";
+const std::string SAYI2 = "2.Sayıyı Girin. \n";
+const std::string TABAN = "Sayıyı Girin. \n";
+const std::string US = "Üssü Girin. \n";
+const std::string SIFIR = "sıfıra bölünemez.";
+const std::string YANLIS = "yanlış giriş";
+const std::string YARDIM = "\n--- ZQ HESAP MAKİNESİ YARDIM MENÜSÜ ---\n"
+                           "+ : Toplama\n"
+                           "- : Çıkarma\n"
+                           "* : Çarpma\n"
+                           "/ : Bölme\n"
+                           "u : Üs Alma (Taban ve Üs girilir)\n"
+                           "h : Bu yardım menüsünü gösterir\n"
+                           "E : Programdan çıkar\n"
+                           "---------------------------------------\n";
+const std::string CIKTI_HATASI = "hesap: standart çıktıya yazılamadı\n";
+const std::string GIRDI_HATASI = "hesap: standart girdi okunamadı\n";
+
+std::string cevap(const std::string &sayi) { return "\n Cevap: " + sayi; }
+// A two-number pass and a power pass, up to their outcome.
+std::string iki(const std::string &sonuc) { return SAYI1 + SAYI2 + sonuc; }
+std::string us(const std::string &sonuc) { return TABAN + US + cevap(sonuc); }
+
+// What a run prints: the banner and the first prompt, then each pass's output followed by the
+// prompt of the next pass.  A run ended by the exit key or by the end of input prints no more.
+std::string oturum(const std::vector<std::string> &gecisler)
+{
+    std::string s = BASLIK + ISTEM;
+    for (const std::string &g : gecisler)
+        s += g + ISTEM;
+    return s;
+}
+
+// The locale the program finds: none of the Turkish ones (it stays in C, with a point), or one
+// of the two made for the tests.
+enum Yerel { NOKTA = 1, UTF8 = 2, ISO = 4, TURKCE = UTF8 | ISO, HEPSI = NOKTA | TURKCE };
+
+const char *yerel_adi(int y) { return y == NOKTA ? "nokta" : y == UTF8 ? "utf8" : "iso"; }
+
+std::string locpath(int y)
+{
+    return std::string("LOCPATH=") + YERELLER + (y == NOKTA ? "/bos" : y == UTF8 ? "/utf8" : "/iso");
+}
+
+constexpr int KAPALI = -1; // the child gets this descriptor closed
+
+// Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
+// LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default.
+pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {})
+{
+    posix_spawn_file_actions_t eylemler;
+    posix_spawn_file_actions_init(&eylemler);
+    const int hedefler[] = {girdi, cikti, hata};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (hedefler[fd] == KAPALI)
+            posix_spawn_file_actions_addclose(&eylemler, fd);
+        else if (hedefler[fd] != fd)
+            posix_spawn_file_actions_adddup2(&eylemler, hedefler[fd], fd);
+    }
+    posix_spawnattr_t nitelik;
+    posix_spawnattr_init(&nitelik);
+    sigset_t varsayilan;
+    sigemptyset(&varsayilan);
+    sigaddset(&varsayilan, SIGPIPE);
+    posix_spawnattr_setsigdefault(&nitelik, &varsayilan);
+    posix_spawnattr_setflags(&nitelik, POSIX_SPAWN_SETSIGDEF);
+
+    const std::string yp = locpath(yerel);
+    std::vector<char *> ortam;
+    for (char **e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "LOCPATH=", 8) != 0)
+            ortam.push_back(*e);
+    ortam.push_back(const_cast<char *>(yp.c_str()));
+    ortam.push_back(nullptr);
+    argumanlar.insert(argumanlar.begin(), HESAP);
+    std::vector<char *> argv;
+    for (std::string &a : argumanlar)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int hata_kodu = posix_spawn(&pid, HESAP, &eylemler, &nitelik, argv.data(), ortam.data());
+    posix_spawn_file_actions_destroy(&eylemler);
+    posix_spawnattr_destroy(&nitelik);
+    EXPECT_EQ(hata_kodu, 0) << std::strerror(hata_kodu);
+    return pid;
+}
+
+// Waits for the program to end, killing it if it outlives the deadline: a hang fails the test
+// instead of stopping the run.  Returns the exit status, or 128 + the signal that ended it.
+int bitisi_bekle(pid_t pid, Saat::time_point son)
+{
+    int w = 0;
+    while (waitpid(pid, &w, WNOHANG) == 0) {
+        if (Saat::now() > son) {
+            ADD_FAILURE() << "the program did not end in time";
+            kill(pid, SIGKILL);
+            waitpid(pid, &w, 0);
+            break;
+        }
+        usleep(1000);
+    }
+    return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+}
+
+// Reads from fd until it has n bytes, it ends, or the deadline passes.
+std::string oku(int fd, std::size_t n, Saat::time_point son)
+{
+    std::string s;
+    char tampon[4096];
+    while (s.size() < n) {
+        const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now());
+        pollfd p = {fd, POLLIN, 0};
+        if (kalan.count() <= 0 || poll(&p, 1, static_cast<int>(kalan.count())) <= 0)
+            break;
+        const ssize_t r = read(fd, tampon, std::min(sizeof tampon, n - s.size()));
+        if (r <= 0)
+            break;
+        s.append(tampon, static_cast<std::size_t>(r));
+    }
+    return s;
+}
+
+// A file holding the given bytes, already unlinked, positioned at its start.
+int dosya(const std::string &icerik)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string yol = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hesap-XXXXXX";
+    const int fd = mkostemp(yol.data(), O_CLOEXEC);
+    EXPECT_GE(fd, 0) << std::strerror(errno);
+    unlink(yol.c_str());
+    EXPECT_EQ(write(fd, icerik.data(), icerik.size()), static_cast<ssize_t>(icerik.size()));
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+struct Kosu {
+    std::string cikti, hata;
+    int durum;
+};
+
+// One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into a
+// pipe unless cikti names another descriptor, standard error into a pipe.
+Kosu calistir(int girdi, int yerel, int cikti = KAPALI, std::vector<std::string> argumanlar = {})
+{
+    const auto son = Saat::now() + 20s;
+    int cb[2], hb[2];
+    EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
+    const pid_t pid = baslat(girdi, cikti == KAPALI ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar));
+    close(cb[1]);
+    close(hb[1]);
+    Kosu k;
+    // Standard error is at most a line, so the pipe holds it while standard output is read.
+    k.cikti = oku(cb[0], std::string::npos, son);
+    k.hata = oku(hb[0], std::string::npos, son);
+    k.durum = bitisi_bekle(pid, son);
+    close(cb[0]);
+    close(hb[0]);
+    return k;
+}
+
+Kosu calistir(const std::string &girdi, int yerel)
+{
+    const int fd = dosya(girdi);
+    Kosu k = calistir(fd, yerel);
+    close(fd);
+    return k;
+}
+
+struct Durum {
+    const char *ad;
+    int yereller;
+    std::string girdi, cikti;
+};
+
+const Durum durumlar[] = {
+    // Keys and their main paths.
+    {"cikis_kucuk_harf", HEPSI, "e", oturum({})},
+    {"cikis_buyuk_harf_sonrasi_okunmaz", HEPSI, "E\n+ 1 2\n", oturum({})},
+    {"toplama", HEPSI, "+\n2\n3\ne\n", oturum({iki(cevap("5"))})},
+    {"cikarma", HEPSI, "-\n2\n3\ne\n", oturum({iki(cevap("-1"))})},
+    {"carpma", HEPSI, "*\n2\n3\ne\n", oturum({iki(cevap("6"))})},
+    {"sifirli_islemler", HEPSI, "+ 5 0\n* 5 0\nu 5 0\ne\n",
+     oturum({iki(cevap("5")), iki(cevap("0")), us("5")})},
+    {"us_iki_harfle", HEPSI, "u\n2\n10\nU 2 10\ne\n", oturum({us("1024"), us("1024")})},
+    {"sifira_bolunmez", HEPSI, "/ 5 0\n/ 0 0\n/ 5 -0\ne\n", oturum({iki(SIFIR), iki(SIFIR), iki(SIFIR)})},
+    {"reddedilen_tuslar", HEPSI, "x X a 1 q i . ,\ne\n",
+     oturum({YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS})},
+    {"yardim_iki_harfle_hep_ayni", HEPSI, "h\nH\ne\n", oturum({YARDIM, YARDIM})},
+
+    // How the input is laid out.
+    {"tek_satirda_islem", HEPSI, "+ 4 5\n", oturum({iki(cevap("9"))})},
+    {"tek_satirda_yardim_ve_cikis", HEPSI, "h e\n", oturum({YARDIM})},
+    {"bos_satirlar_atlanir", HEPSI, "\n\n \t \n+\n\n1\n\n2\n\n\ne", oturum({iki(cevap("3"))})},
+
+    // A number that cannot be read: the cells keep their values, the input stays pending.
+    {"okunamayan_sayi", HEPSI, "+ 2 3\n+ abc\n", oturum({iki(cevap("5")), iki(cevap("5")), YANLIS, YANLIS, YANLIS})},
+    {"ilk_okumalar_sifirla", HEPSI, "* x\n", oturum({iki(cevap("0")), YANLIS})},
+    {"bekleyen_cikis_tusu", HEPSI, "+ 1 e 7\n", oturum({iki(cevap("1"))})},
+    {"bekleyen_yardim_tusu", HEPSI, "u 3 h\ne", oturum({us("3"), YARDIM})},
+
+    // The end of input ends the program at the key read; at a number read it is a failed read.
+    {"bos_girdi", HEPSI, "", oturum({})},
+    {"ilk_sayida_biter", HEPSI, "+ 2 3\n-", oturum({iki(cevap("5")), iki(cevap("-1"))})},
+    {"ikinci_sayida_biter", HEPSI, "+ 7", oturum({iki(cevap("7"))})},
+    {"us_sayisinda_biter", HEPSI, "u 3", oturum({us("3")})},
+
+    // Number forms and the general format, where no decimal separator shows.
+    {"genel_bicim", HEPSI, "+ 100000 0\n+ 1000000 0\n+ 1e-5 0\n+ -0 -0\n",
+     oturum({iki(cevap("100000")), iki(cevap("1e+06")), iki(cevap("1e-05")), iki(cevap("-0"))})},
+    {"tek_duyarlik", HEPSI, "- 16777217 16777216\n", oturum({iki(cevap("0"))})},
+    {"onaltilik_sonsuz_nan", HEPSI,
+     "+ 0x1p3 0\n+ inf 1\n- -infinity 1\n* 1e30 1e30\n* -1e30 1e30\n+ nan 1\n* -nan 1\n/ 1 nan\n/ -inf 2\n",
+     oturum({iki(cevap("8")), iki(cevap("inf")), iki(cevap("-inf")), iki(cevap("inf")), iki(cevap("-inf")),
+             iki(cevap("nan")), iki(cevap("-nan")), iki(cevap("nan")), iki(cevap("-inf"))})},
+
+    // The decimal separator: a point without a Turkish locale...
+    {"ondalik", NOKTA, "/ 7 2\n/ 1 3\n/ -2 3\n+ 2.5 1\n+ 0.1 0.2\n+ 0.00001 0\nu 1.5 2\n",
+     oturum({iki(cevap("3.50")), iki(cevap("0.33")), iki(cevap("-0.67")), iki(cevap("3.5")), iki(cevap("0.3")),
+             iki(cevap("1e-05")), us("2.25")})},
+    {"ustel_bicim", NOKTA, "+ 1234567 0\n+ 16777216 1\n",
+     oturum({iki(cevap("1.23457e+06")), iki(cevap("1.67772e+07"))})},
+    {"virgul_sayi_degil", NOKTA, "+\n2,5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
+    // ...and a comma under either Turkish locale.
+    {"ondalik", TURKCE, "/ 7 2\n/ 1 3\n/ -2 3\n+ 2,5 1\n+ 0,1 0,2\n+ 0,00001 0\nu 1,5 2\n",
+     oturum({iki(cevap("3,50")), iki(cevap("0,33")), iki(cevap("-0,67")), iki(cevap("3,5")), iki(cevap("0,3")),
+             iki(cevap("1e-05")), us("2,25")})},
+    {"ustel_bicim", TURKCE, "+ 1234567 0\n+ 16777216 1\n",
+     oturum({iki(cevap("1,23457e+06")), iki(cevap("1,67772e+07"))})},
+    {"nokta_sayi_degil", TURKCE, "+\n2.5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
+};
+
+struct Ornek {
+    const Durum *durum;
+    int yerel;
+};
+
+std::vector<Ornek> ornekler()
+{
+    std::vector<Ornek> v;
+    for (const Durum &d : durumlar)
+        for (int y : {NOKTA, UTF8, ISO})
+            if (d.yereller & y)
+                v.push_back({&d, y});
+    return v;
+}
+
+// Names the case in a failure report, instead of its bytes.
+[[maybe_unused]] void PrintTo(const Ornek &o, std::ostream *os) { *os << o.durum->ad << " (" << yerel_adi(o.yerel) << ")"; }
+
+class Diyalog : public testing::TestWithParam<Ornek> {};
+
+TEST_P(Diyalog, CiktiBaytBaytAyni)
+{
+    const Durum &d = *GetParam().durum;
+    const Kosu k = calistir(d.girdi, GetParam().yerel);
+    EXPECT_EQ(k.cikti, d.cikti);
+    EXPECT_EQ(k.hata, "");
+    EXPECT_EQ(k.durum, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablo, Diyalog, testing::ValuesIn(ornekler()),
+                         [](const testing::TestParamInfo<Ornek> &o) {
+                             return std::string(o.param.durum->ad) + "_" + yerel_adi(o.param.yerel);
+                         });
+
+TEST(Yardim, BaslikVeKapanisCizgisiAyniGenislikte)
+{
+    // Characters, not bytes: the heading holds four two-byte letters.
+    auto genislik = [](const std::string &satir) {
+        std::size_t n = 0;
+        for (unsigned char c : satir)
+            n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    const std::size_t bas = YARDIM.find('-'), son = YARDIM.rfind('\n', YARDIM.size() - 2) + 1;
+    EXPECT_EQ(genislik(YARDIM.substr(bas, YARDIM.find('\n', bas) - bas)), 39u);
+    EXPECT_EQ(YARDIM.substr(son), std::string(39, '-') + "\n");
+}
+
+TEST(Argumanlar, YokSayilir)
+{
+    const int fd = dosya("+ 2 3\ne\n");
+    const Kosu k = calistir(fd, NOKTA, KAPALI, {"--help", "-e", "x"});
+    close(fd);
+    EXPECT_EQ(k.cikti, oturum({iki(cevap("5"))}));
+    EXPECT_EQ(k.durum, 0);
+}
+
+// A client on pipes answers only what it has seen: each prompt must arrive before the program
+// waits, and the exit key must end the program while its input is still open.
+TEST(Boru, HerIstemBeklemedenOnceGorunur)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int gb[2], cb[2];
+    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    const pid_t pid = baslat(gb[0], cb[1], STDERR_FILENO, NOKTA);
+    close(gb[0]);
+    close(cb[1]);
+    const auto son = Saat::now() + 20s;
+    auto bekle = [&](const std::string &beklenen) { EXPECT_EQ(oku(cb[0], beklenen.size(), son), beklenen); };
+    auto yaz = [&](const std::string &s) {
+        EXPECT_EQ(write(gb[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    };
+
+    bekle(BASLIK + ISTEM);
+    yaz("+\n");
+    bekle(SAYI1);
+    yaz("2\n");
+    bekle(SAYI2);
+    yaz("3\n");
+    bekle(cevap("5") + ISTEM);
+    yaz("/ 1\n");
+    bekle(SAYI1 + SAYI2);
+    yaz("0\n");
+    bekle(SIFIR + ISTEM);
+    yaz("h e\n");
+    bekle(YARDIM + ISTEM);
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    EXPECT_EQ(oku(cb[0], std::string::npos, son), "") << "nothing after the exit key";
+    close(gb[1]);
+    close(cb[0]);
+}
+
+// A failure is not reported as success: standard output that cannot be written, or standard
+// input that gives a read error rather than an end, ends the program with status 1 and a line
+// on standard error.
+TEST(Hatalar, YazilamayanCikti)
+{
+    const int dolu = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(dolu, 0);
+    for (const char *girdi : {"", "e\n", "+ 2 3\nh\nu 2 3\ne\n"}) {
+        const int fd = dosya(girdi);
+        const Kosu k = calistir(fd, NOKTA, dolu);
+        close(fd);
+        EXPECT_EQ(k.hata, CIKTI_HATASI) << "input: " << girdi;
+        EXPECT_EQ(k.durum, 1) << "input: " << girdi;
+    }
+    close(dolu);
+}
+
+TEST(Hatalar, OkunamayanGirdi)
+{
+    const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dizin, 0);
+    for (const int girdi : {KAPALI, dizin}) {
+        const Kosu k = calistir(girdi, NOKTA);
+        EXPECT_EQ(k.cikti, oturum({})) << "what was written before the read stays exact";
+        EXPECT_EQ(k.hata, GIRDI_HATASI);
+        EXPECT_EQ(k.durum, 1);
+    }
+    close(dizin);
+}
+
+} // namespace
