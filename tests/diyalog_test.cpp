@@ -352,6 +352,25 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
     close(cb[0]);
 }
 
+// On a terminal an end of input is one keystroke, and the terminal would go on reading after it:
+// the end typed at a number read must still end the program at the next key read.
+TEST(Terminal, GirdiSonuBirKezYeter)
+{
+    const int ana = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(ana, 0);
+    ASSERT_EQ(grantpt(ana), 0);
+    ASSERT_EQ(unlockpt(ana), 0);
+    const int uc = open(ptsname(ana), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(uc, 0);
+    const std::string yazilan = "+\n2\n\x04"; // the last byte is the terminal's end-of-input key
+    ASSERT_EQ(write(ana, yazilan.data(), yazilan.size()), static_cast<ssize_t>(yazilan.size()));
+    const Kosu k = calistir(uc, NOKTA);
+    EXPECT_EQ(k.cikti, oturum({iki(cevap("2"))}));
+    EXPECT_EQ(k.durum, 0);
+    close(uc);
+    close(ana);
+}
+
 // A failure is not reported as success: standard output that cannot be written, or standard
 // input that gives a read error rather than an end, ends the program with status 1 and a line
 // on standard error.
@@ -366,6 +385,14 @@ TEST(Hatalar, YazilamayanCikti)
         EXPECT_EQ(k.hata, CIKTI_HATASI) << "input: " << girdi;
         EXPECT_EQ(k.durum, 1) << "input: " << girdi;
     }
+    // Nobody would see a prompt: the program must not sit waiting for an answer to it.
+    int gb[2];
+    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    const Kosu k = calistir(gb[0], NOKTA, dolu);
+    EXPECT_EQ(k.hata, CIKTI_HATASI);
+    EXPECT_EQ(k.durum, 1);
+    close(gb[0]);
+    close(gb[1]);
     close(dolu);
 }
 
