@@ -71,6 +71,7 @@ std::string locpath(int y)
 }
 
 constexpr int KAPALI = -1; // the child gets this descriptor closed
+constexpr int BORU = -2;   // the test reads this output through a pipe
 
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default.
@@ -167,15 +168,15 @@ struct Kosu {
     int durum;
 };
 
-// One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into a
-// pipe unless cikti names another descriptor, standard error into a pipe.
-Kosu calistir(int girdi, int yerel, int cikti = KAPALI, std::vector<std::string> argumanlar = {})
+// One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
+// (a descriptor, or BORU to read it), standard error read through a pipe.
+Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> argumanlar = {})
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
     EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
-    const pid_t pid = baslat(girdi, cikti == KAPALI ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar));
+    const pid_t pid = baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar));
     close(cb[1]);
     close(hb[1]);
     Kosu k;
@@ -310,7 +311,7 @@ TEST(Yardim, BaslikVeKapanisCizgisiAyniGenislikte)
 TEST(Argumanlar, YokSayilir)
 {
     const int fd = dosya("+ 2 3\ne\n");
-    const Kosu k = calistir(fd, NOKTA, KAPALI, {"--help", "-e", "x"});
+    const Kosu k = calistir(fd, NOKTA, BORU, {"--help", "-e", "x"});
     close(fd);
     EXPECT_EQ(k.cikti, oturum({iki(cevap("5"))}));
     EXPECT_EQ(k.durum, 0);
