@@ -276,7 +276,7 @@ std::vector<Ornek> ornekler()
 }
 
 // Names the case in a failure report, instead of its bytes.
-[[maybe_unused]] void PrintTo(const Ornek &o, std::ostream *os) { *os << o.durum->ad << " (" << yerel_adi(o.yerel) << ")"; }
+void PrintTo(const Ornek &o, std::ostream *os) { *os << o.durum->ad << " (" << yerel_adi(o.yerel) << ")"; }
 
 class Diyalog : public testing::TestWithParam<Ornek> {};
 
