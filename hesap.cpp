@@ -4,10 +4,13 @@
 // exit key.  Numbers are IEEE 754 single precision; the Turkish locale gives them a decimal comma.
 // All reading and writing goes through scanf/printf conversions, whose semantics are the contract.
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -30,6 +33,12 @@ static void cikar(float *a, float *b, float *sonuc);
 static void carp(float *a, float *b, float *sonuc);
 static void bol(float *a, float *b, float *sonuc);
 static void usal(float *taban, float *us, float *sonuc);
+static float buyukluk(float a, std::uint32_t n);
+static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint32_t n);
+template <bool artan>
+static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n);
+static std::uint32_t bitleri(float f);
+static float bitlerden(std::uint32_t u);
 
 // The dialogue, one pass per key; the operands keep their values from pass to pass.
 int main()
@@ -174,13 +183,197 @@ static void bol(float *a, float *b, float *sonuc) { *sonuc = *a / *b; }
 
 // Counted repeated multiplication, rounded at every step and never stopped early.  The exponent
 // is compared with the counter exactly, as doubles; the counter stops at its largest value, so a
-// larger exponent, +inf included, ends like 2147483647.
+// larger exponent, +inf included, ends like 2147483647.  The products are not made one by one:
+// buyukluk gives the loop's magnitude, and the sign alternates with the count.
 static void usal(float *taban, float *us, float *sonuc)
 {
     const float b = *taban;
     const double ust = *us;
+    constexpr std::int32_t en_buyuk = std::numeric_limits<std::int32_t>::max();
+    // one multiplication for each whole number from 1 up to below the exponent
+    std::uint32_t carpma = 0;
+    if (ust > 1)
+        carpma = ust < en_buyuk ? static_cast<std::uint32_t>(std::ceil(ust)) - 1 : en_buyuk - 1;
     float r = b;
-    for (std::int32_t sayac = 1; ust > sayac && sayac < std::numeric_limits<std::int32_t>::max(); ++sayac)
-        r *= b;
+    if (carpma > 0 && std::isnan(b))
+        r = b * b;
+    else if (carpma > 0)
+        r = std::signbit(b) && carpma % 2 == 0 ? -buyukluk(std::fabs(b), carpma) : buyukluk(std::fabs(b), carpma);
     *sonuc = r;
+}
+
+// The magnitude after n multiplications by a, from a: m <- fl(m * a) never changes direction, so
+// it ends at 0, inf or a fixed point.  Far from 1 that takes a few hundred steps; near 1 it can
+// take all 2^31, and those are counted on the integer significand instead.
+static float buyukluk(float a, std::uint32_t n)
+{
+    float m = a;
+    if (!(a >= 0.5f && a < 2.0f) || a == 1.0f) {
+        for (; n > 0; --n) {
+            const float y = m * a;
+            if (y == m)
+                break;
+            m = y;
+        }
+        return m;
+    }
+    // a = (2^23 + D) / 2^23 above 1, a = (2^24 - D) / 2^24 below it
+    const bool artan = a > 1;
+    const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
+    const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
+    constexpr float sonsuz = std::numeric_limits<float>::infinity();
+    while (n > 0 && m != sonsuz) {
+        const std::uint32_t u = bitleri(m);
+        if (u < 0x800000u)
+            return altnormal(u, A, D, n);
+        std::uint64_t M = (u & 0x7FFFFFu) | 0x800000u;
+        // steps too large for runs: the hardware multiplies fastest, up to the end of the binade
+        if (((M * D + Q / 2) / Q) * D * 2 > Q) {
+            const float alt = bitlerden(u & 0x7F800000u), ust = alt * 2;
+            do
+                m *= a;
+            while (--n > 0 && m >= alt && m < ust);
+            continue;
+        }
+        // the lowest binade shares its grid with the subnormals below it
+        n = artan ? kosular<true>(&M, D, 0xFFFFFFu, n)
+                  : kosular<false>(&M, D, (u >> 23) == 1 ? 0x800000u : 0x800001u, n);
+        m = bitlerden((u & 0x7F800000u) | (static_cast<std::uint32_t>(M) & 0x7FFFFFu));
+        // the step the runs stopped before: a tie, or across the binade's edge
+        if (n > 0) {
+            const float y = m * a;
+            if (y == m)
+                break;
+            m = y;
+            --n;
+        }
+    }
+    return m;
+}
+
+// Below 2^-126 the grid is uniform and a < 1: integers all the way down, since the hardware is
+// slow on subnormal numbers.  Ends at a fixed point, at the latest where a step rounds to nothing.
+static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint32_t n)
+{
+    std::uint64_t M = M0;
+    const std::uint64_t tek = (std::uint64_t{1} << 48) / (D * D); // above this, runs are single steps
+    for (;;) {
+        if (M <= tek)
+            n = kosular<false>(&M, D, 0, n);
+        if (n == 0)
+            break;
+        // one step, rounded to nearest even
+        const std::uint64_t P = M * A, kalan = P & 0xFFFFFFu;
+        std::uint64_t Mn = P >> 24;
+        if (kalan > 0x800000u || (kalan == 0x800000u && (Mn & 1)))
+            ++Mn;
+        if (Mn == M)
+            break;
+        M = Mn;
+        --n;
+    }
+    return bitlerden(static_cast<std::uint32_t>(M));
+}
+
+// Runs of equal steps on one grid of the 24-bit significand M, where a step is
+// M <- M +- round(M * D / Q): the step s stays the same while M * D stays between two
+// thresholds, so a whole run is counted at once.  Consecutive runs differ by one in s and by
+// Lb or Lb + 1 in length (Lb - 1 too when falling), which blocks of runs count without a
+// branch.  Stops before a step it cannot count exactly (a tie, the grid's limit `sinir`, a step
+// of zero) and returns the steps left.
+template <bool artan>
+static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n)
+{
+    constexpr std::uint64_t Q = artan ? 0x800000u : 0x1000000u, yarim = Q / 2;
+    std::uint64_t M = *Mp;
+    if (artan ? M >= sinir : M <= sinir)
+        return n;
+    const std::uint64_t y = M * D;
+    std::uint64_t s = (y + yarim) / Q, adim = s * D; // the step, and how far it moves M * D
+    if (y % Q == yarim || s == 0 || adim > Q)
+        return n;
+    // how far M * D is from the threshold where the step changes
+    std::uint64_t bosluk = artan ? s * Q + yarim - y : y + yarim - s * Q;
+    // runs up to this step end inside the limit
+    const std::uint64_t s_sinir = artan ? ((sinir + 1) * D - yarim) / (Q + D) : (sinir * D + yarim) / (Q - D) + 1;
+    for (;;) {
+        // one run of any length, by division
+        const std::uint64_t L = (bosluk + adim - 1) / adim, yol = L * s;
+        M = (artan ? s * Q + yarim - bosluk : s * Q + bosluk - yarim) / D;
+        if (L > n || (artan ? M + yol > sinir : M < sinir + yol)) {
+            std::uint64_t k = (artan ? sinir - M : M - sinir) / s;
+            if (k > n)
+                k = n;
+            *Mp = artan ? M + k * s : M - k * s;
+            return n - static_cast<std::uint32_t>(k);
+        }
+        n -= static_cast<std::uint32_t>(L);
+        bosluk = Q + bosluk - L * adim;
+        s = artan ? s + 1 : s - 1;
+        adim = artan ? adim + D : adim - D;
+        if (bosluk == Q || s == 0 || adim > Q)
+            break;
+        // blocks of runs; a block with a tie or a shorter run is tried again in halves, down to
+        // the one run, which is counted by division above
+        std::uint64_t Lb = Q / adim, LbD = Lb * D, g = Q - Lb * adim;
+        for (std::uint64_t blok = 64;;) {
+            // as long as Lb stays the floor of Q / adim, within the limit and the count
+            std::uint64_t K = artan ? g / LbD + 1 : (adim - g + (Lb + 1) * D - 1) / ((Lb + 1) * D);
+            K = std::min({K, blok, artan ? s_sinir + 1 - std::min(s, s_sinir + 1) : s + 1 - std::min(s + 1, s_sinir)});
+            if (K * (Lb + 1) > n)
+                K = n / (Lb + 1);
+            if (K == 0)
+                break;
+            std::uint64_t b = bosluk, a = adim, gg = g, uzun = 0;
+            bool bayrak = false;
+            for (std::uint64_t j = 0; j < K; ++j) {
+                const std::uint64_t t = b + gg; // after Lb steps
+                const bool c = t > Q;           // one step more
+                if (!artan)
+                    bayrak |= t + a <= Q;       // one step fewer
+                b = c ? t - a : t;
+                uzun += c;
+                bayrak |= b == Q;               // the next step is a tie
+                a = artan ? a + D : a - D;
+                gg = artan ? gg - LbD : gg + LbD;
+            }
+            if (bayrak) {
+                if (K == 1)
+                    break;
+                blok = K / 2;
+                continue;
+            }
+            n -= static_cast<std::uint32_t>(K * Lb + uzun);
+            s = artan ? s + K : s - K;
+            bosluk = b;
+            adim = a;
+            g = gg;
+            blok = 64;
+            if (artan ? g > Q : g >= adim) { // the floor of Q / adim has changed
+                if (artan ? adim > Q : s == 0)
+                    goto son;
+                Lb = Q / adim;
+                LbD = Lb * D;
+                g = Q - Lb * adim;
+            }
+        }
+    }
+son:
+    *Mp = (artan ? s * Q + yarim - bosluk : s * Q + bosluk - yarim) / D;
+    return n;
+}
+
+// A float's bits and back, without undefined behaviour.
+static std::uint32_t bitleri(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+static float bitlerden(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
 }

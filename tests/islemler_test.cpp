@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,118 @@ TEST(Usal, SayilanTekrarliCarpma)
 TEST(Usal, SayacinSinirindaDurur)
 {
     EXPECT_EQ(bitler(uygula(usal, -1.0f, inf)), bitler(-1.0f));
+}
+
+// The same bits as the loop, or for a NaN a NaN of the same sign.
+::testing::AssertionResult ayni(float beklenen, float bulunan)
+{
+    if (std::isnan(beklenen) ? std::isnan(bulunan) && std::signbit(beklenen) == std::signbit(bulunan)
+                             : bitler(beklenen) == bitler(bulunan))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hexfloat << "expected " << beklenen << " (0x" << std::hex
+                                         << bitler(beklenen) << "), got " << bulunan << " (0x" << bitler(bulunan) << ")";
+}
+
+float bitten(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// Bases whose loops are long or end in a fixed point: every distance from 1 in units of the
+// last place from 1 to about 1e-2 (powers of two among them, whose ties come often), both signs,
+// and the neighbourhoods of 0.5 and 2, and the subnormals.
+std::vector<float> tabanlar()
+{
+    std::vector<float> t;
+    std::mt19937 rastgele(2026);
+    for (double k = 1; k < 200000; k *= 1.6) {
+        const auto adim = static_cast<std::uint32_t>(k);
+        const std::uint32_t oynat = rastgele() % (adim + 1);
+        for (std::uint32_t d : {adim, adim + oynat}) {
+            t.push_back(bitten(0x3F800000u + d));
+            t.push_back(bitten(0x3F800000u - d));
+            t.push_back(-bitten(0x3F800000u - d));
+        }
+    }
+    for (std::uint32_t j = 0; j < 18; j += 3) {
+        t.push_back(bitten(0x3F800000u + (1u << j)));
+        t.push_back(bitten(0x3F800000u - (3u << j)));
+    }
+    for (std::uint32_t d : {0u, 1u, 2u, 3u, 1000u, 0x400000u}) {
+        t.push_back(bitten(0x3F000000u + d)); // 0.5 and above
+        t.push_back(bitten(0x40000000u - d)); // 2 and below
+        t.push_back(bitten(0x3F000000u - d)); // 0.5 and below
+    }
+    for (float f : {0x1p-149f, 0x3p-149f, 0x1p-130f, 0x1.fffffcp-127f, 0x1.8p-126f, 0.3f, 3.7f, 1e-20f, 1e20f, 0.0f, 1.0f,
+                    inf, nan}) {
+        t.push_back(f);
+        t.push_back(-f);
+    }
+    return t;
+}
+
+// Every answer, against the loop itself carried along once per base: the counts at which it is
+// asked include the small ones, the powers of two and their neighbours, and a spread up to 10^6;
+// the exponents are whole or fractional, which counts up to the next whole number.
+TEST(Usal, SayilanDonguyleAyniBitler)
+{
+    constexpr std::uint32_t son = 1000000;
+    std::vector<std::uint32_t> sorulan = {0, 1, 2, 3, 4, 5, 7, 10, 100, 1000, son};
+    for (std::uint32_t p = 8; p < son; p *= 2)
+        sorulan.insert(sorulan.end(), {p - 1, p, p + 1});
+    std::mt19937 rastgele(17);
+    for (int i = 0; i < 12; ++i)
+        sorulan.push_back(rastgele() % son);
+    std::sort(sorulan.begin(), sorulan.end());
+
+    for (float b : tabanlar()) {
+        float r = b;
+        std::uint32_t carpma = 0;
+        for (std::uint32_t sor : sorulan) {
+            for (; carpma < sor; ++carpma)
+                r *= b;
+            // count c multiplies for the exponents in (c, c + 1]
+            const float us = sor % 2 ? static_cast<float>(sor + 1) : static_cast<float>(sor) + 0.25f;
+            ASSERT_TRUE(ayni(r, uygula(usal, b, us))) << std::hexfloat << b << " ^ " << us;
+        }
+    }
+}
+
+// Whole loops of up to 2^31 - 1 multiplications, some of them minutes long, counted once with the
+// plain loop.  Most end at inf or at the fixed point their trajectory reaches; the others are
+// stopped on the way.
+TEST(Usal, UzunDongulerinSonuclari)
+{
+    const struct {
+        std::uint32_t taban, us, beklenen;
+    } durumlar[] = {
+        {0x00000001, 0x4F000000, 0x00000000}, // 0x1p-149 ^ 2^31 = 0x0p+0
+        {0x3F7FE3E8, 0x4F000000, 0x0000048E}, // 0x1.ffc7dp-1 ^ 2^31 = 0x1.238p-139
+        {0x3F7FF000, 0x4F000000, 0x00000800}, // 0x1.ffep-1 ^ 2^31 = 0x1p-138
+        {0x3F7FFE00, 0x4F000000, 0x00004000}, // 0x1.fffcp-1 ^ 2^31 = 0x1p-135
+        {0x3F7FFFC0, 0x4F000000, 0x00020000}, // 0x1.ffff8p-1 ^ 2^31 = 0x1p-132
+        {0x3F7FFFFE, 0x4F000000, 0x00400000}, // 0x1.fffffcp-1 ^ 2^31 = 0x1p-127
+        {0x3F7FFFFF, 0x4F000000, 0x00800000}, // 0x1.fffffep-1 ^ 2^31 = 0x1p-126
+        {0x3F800001, 0x4F000000, 0x7F800000}, // 0x1.000002p+0 ^ 2^31 = inf
+        {0x3F800100, 0x4F000000, 0x7F800000}, // 0x1.0002p+0 ^ 2^31 = inf
+        {0x3F800800, 0x4F000000, 0x7F800000}, // 0x1.001p+0 ^ 2^31 = inf
+        {0x3F801006, 0x4F000000, 0x7F800000}, // 0x1.00200cp+0 ^ 2^31 = inf
+        {0xBF7FFFFE, 0x4F000000, 0x80400000}, // -0x1.fffffcp-1 ^ 2^31 = -0x1p-127
+        {0xBF7FFFFF, 0x4F000000, 0x80800000}, // -0x1.fffffep-1 ^ 2^31 = -0x1p-126
+        {0xBF800001, 0x4F000000, 0xFF800000}, // -0x1.000002p+0 ^ 2^31 = -inf
+        {0x3F7FFF00, 0x4D8F0D18, 0x00008000}, // 0x1.fffep-1 ^ 300000000 = 0x1p-134
+        {0x3F7FFFFE, 0x4E6E6B28, 0x00400000}, // 0x1.fffffcp-1 ^ 1e+09 = 0x1p-127
+        {0x3F7FFFFF, 0x4E6E6B28, 0x03E53600}, // 0x1.fffffep-1 ^ 1e+09 = 0x1.ca6cp-120
+        {0x3F800001, 0x4D8F0D18, 0x57434600}, // 0x1.000002p+0 ^ 300000000 = 0x1.868cp+47
+        {0x3F800100, 0x4D8F0D18, 0x7F800000}, // 0x1.0002p+0 ^ 300000000 = inf
+        {0xBF7FFFFF, 0x4E6E6B28, 0x03E53600}, // -0x1.fffffep-1 ^ 1e+09 = 0x1.ca6cp-120
+        {0xBF800001, 0x4D8F0D18, 0x57434600}, // -0x1.000002p+0 ^ 300000000 = 0x1.868cp+47
+    };
+    for (const auto &d : durumlar)
+        EXPECT_TRUE(ayni(bitten(d.beklenen), uygula(usal, bitten(d.taban), bitten(d.us))))
+            << std::hexfloat << bitten(d.taban) << " ^ " << bitten(d.us);
 }
 
 } // namespace
