@@ -221,18 +221,21 @@ static float buyukluk(float a, std::uint32_t n)
     const bool artan = a > 1;
     const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
+    const std::uint64_t kisa = Q * Q / (2 * D * D); // below this significand runs have two steps or more
     constexpr float sonsuz = std::numeric_limits<float>::infinity();
     while (n > 0 && m != sonsuz) {
         const std::uint32_t u = bitleri(m);
         if (u < 0x800000u)
             return altnormal(u, A, D, n);
         std::uint64_t M = (u & 0x7FFFFFu) | 0x800000u;
-        // steps too large for runs: the hardware multiplies fastest, up to the end of the binade
+        // runs shorter than two steps do not pay: the hardware multiplies up to the end of the
+        // binade, or, falling, to where the runs grow long enough
         if (((M * D + Q / 2) / Q) * D * 2 > Q) {
             const float alt = bitlerden(u & 0x7F800000u), ust = alt * 2;
+            const float dur = artan || kisa < 0x800000u ? alt : bitlerden((u & 0x7F800000u) | (std::min<std::uint64_t>(kisa, 0xFFFFFFu) & 0x7FFFFFu));
             do
                 m *= a;
-            while (--n > 0 && m >= alt && m < ust);
+            while (--n > 0 && m >= dur && m < ust);
             continue;
         }
         // the lowest binade shares its grid with the subnormals below it
@@ -256,9 +259,9 @@ static float buyukluk(float a, std::uint32_t n)
 static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint32_t n)
 {
     std::uint64_t M = M0;
-    const std::uint64_t tek = (std::uint64_t{1} << 48) / (D * D); // above this, runs are single steps
+    const std::uint64_t kisa = (std::uint64_t{1} << 47) / (D * D); // above this, runs are too short to count
     for (;;) {
-        if (M <= tek)
+        if (M <= kisa)
             n = kosular<false>(&M, D, 0, n);
         if (n == 0)
             break;
@@ -290,7 +293,7 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
         return n;
     const std::uint64_t y = M * D;
     std::uint64_t s = (y + yarim) / Q, adim = s * D; // the step, and how far it moves M * D
-    if (y % Q == yarim || s == 0 || adim > Q)
+    if (y % Q == yarim || s == 0 || 2 * adim > Q)
         return n;
     // how far M * D is from the threshold where the step changes
     std::uint64_t bosluk = artan ? s * Q + yarim - y : y + yarim - s * Q;
@@ -311,7 +314,7 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
         bosluk = Q + bosluk - L * adim;
         s = artan ? s + 1 : s - 1;
         adim = artan ? adim + D : adim - D;
-        if (bosluk == Q || s == 0 || adim > Q)
+        if (bosluk == Q || s == 0 || 2 * adim > Q)
             break;
         // blocks of runs; a block with a tie or a shorter run is tried again in halves, down to
         // the one run, which is counted by division above
@@ -350,7 +353,7 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
             g = gg;
             blok = 64;
             if (artan ? g > Q : g >= adim) { // the floor of Q / adim has changed
-                if (artan ? adim > Q : s == 0)
+                if (artan ? 2 * adim > Q : s == 0)
                     goto son;
                 Lb = Q / adim;
                 LbD = Lb * D;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A scripted session of 100,000 requests (+ - * / on whole numbers, and small powers) read from a
+# file, the answers written to a pipe.  Times, in turns: hesap; awk doing the same dialogue; and
+# hesap_tamponlu, the same program flushing only at the end, which is the floor the C library's
+# own conversions set.  Prints each one's median and its ratio to the floor.
+#
+#   bench/oturum.sh [BUILD_DIR] [ROUNDS]     (a build configured with -DHESAP_OLCUM=ON; default build, 7)
+set -euo pipefail
+
+kok=$(cd "$(dirname "$0")/.." && pwd)
+derleme=$(realpath "${1:-$kok/build}")
+tur=${2:-7}
+for program in hesap bench/hesap_tamponlu; do
+  [ -x "$derleme/$program" ] || { echo "$derleme/$program not found: cmake -DHESAP_OLCUM=ON, then build" >&2; exit 2; }
+done
+
+gecici=$(mktemp -d)
+trap 'rm -rf "$gecici"' EXIT
+girdi=$gecici/istekler.txt
+awk -v n=100000 'BEGIN {
+  srand(1)
+  for (i = 0; i < n; i++) {
+    islem = substr("+-*/u", int(rand() * 5) + 1, 1)
+    if (islem == "u")
+      printf "u %d %d\n", int(rand() * 9) + 1, int(rand() * 9)
+    else
+      printf "%s %d %d\n", islem, int(rand() * 1999) - 999, int(rand() * 999) + 1
+  }
+  print "e"
+}' >"$girdi"
+
+# The same prompts and answers, in awk's double precision.
+cat >"$gecici/hesap.awk" <<'EOF'
+BEGIN { printf "ZQ alpha-5 hesap makinesi \n" }
+{
+  printf "\nYapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H) \n"
+  if ($1 == "e") exit
+  if ($1 == "u") {
+    printf "Sayıyı Girin. \nÜssü Girin. \n"
+    r = $2
+    for (k = 1; k < $3; k++) r *= $2
+    printf "\n Cevap: %g", r
+    next
+  }
+  printf "1.Sayıyı Girin. \n2.Sayıyı Girin. \n"
+  if ($1 == "/") printf "\n Cevap: %.2f", $2 / $3
+  else if ($1 == "+") printf "\n Cevap: %g", $2 + $3
+  else if ($1 == "-") printf "\n Cevap: %g", $2 - $3
+  else printf "\n Cevap: %g", $2 * $3
+}
+EOF
+
+sure() {
+  local bas son
+  bas=$(date +%s.%N)
+  "$@" <"$girdi" | cat >/dev/null
+  son=$(date +%s.%N)
+  awk -v a="$bas" -v b="$son" 'BEGIN { printf "%.4f\n", b - a }'
+}
+for ((i = 0; i < tur; i++)); do
+  sure "$derleme/hesap" >>"$gecici/hesap"
+  sure awk -f "$gecici/hesap.awk" >>"$gecici/awk"
+  sure "$derleme/bench/hesap_tamponlu" >>"$gecici/taban"
+done
+
+ortanca() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+taban=$(ortanca "$gecici/taban")
+printf '%-28s %10s %8s\n' "100,000 requests, $tur rounds" "median s" "ratio"
+for ad in taban hesap awk; do
+  case $ad in
+    taban) etiket="floor (flush only at end)" ;;
+    hesap) etiket="hesap" ;;
+    awk) etiket="awk ($(readlink -f "$(command -v awk)" | xargs basename))" ;;
+  esac
+  m=$(ortanca "$gecici/$ad")
+  printf '%-28s %10s %8s\n' "$etiket" "$m" "$(awk -v a="$m" -v b="$taban" 'BEGIN { printf "%.2f", a / b }')"
+done
