@@ -21,6 +21,7 @@ extern char **environ;
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Saat = std::chrono::steady_clock;
 
 // The program's texts, as the user sees them.
@@ -74,8 +75,11 @@ constexpr int KAPALI = -1; // the child gets this descriptor closed
 constexpr int BORU = -2;   // the test reads this output through a pipe
 
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
-// LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default.
-pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {})
+// LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
+// it is to be inherited (ignored, as this test program ignores it).  Built with SARMALAYICI, the
+// program runs under Valgrind's memcheck, whose findings change the exit status.
+pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {},
+             bool sigpipe_varsayilan = true)
 {
     posix_spawn_file_actions_t eylemler;
     posix_spawn_file_actions_init(&eylemler);
@@ -92,7 +96,7 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     sigemptyset(&varsayilan);
     sigaddset(&varsayilan, SIGPIPE);
     posix_spawnattr_setsigdefault(&nitelik, &varsayilan);
-    posix_spawnattr_setflags(&nitelik, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&nitelik, sigpipe_varsayilan ? POSIX_SPAWN_SETSIGDEF : 0);
 
     const std::string yp = locpath(yerel);
     std::vector<char *> ortam;
@@ -101,14 +105,20 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
             ortam.push_back(*e);
     ortam.push_back(const_cast<char *>(yp.c_str()));
     ortam.push_back(nullptr);
-    argumanlar.insert(argumanlar.begin(), HESAP);
+#ifdef SARMALAYICI
+    const char *yol = SARMALAYICI;
+    argumanlar.insert(argumanlar.begin(), {yol, "--quiet", "--error-exitcode=99", "--leak-check=full", HESAP});
+#else
+    const char *yol = HESAP;
+    argumanlar.insert(argumanlar.begin(), yol);
+#endif
     std::vector<char *> argv;
     for (std::string &a : argumanlar)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int hata_kodu = posix_spawn(&pid, HESAP, &eylemler, &nitelik, argv.data(), ortam.data());
+    const int hata_kodu = posix_spawn(&pid, yol, &eylemler, &nitelik, argv.data(), ortam.data());
     posix_spawn_file_actions_destroy(&eylemler);
     posix_spawnattr_destroy(&nitelik);
     EXPECT_EQ(hata_kodu, 0) << std::strerror(hata_kodu);
@@ -170,13 +180,15 @@ struct Kosu {
 
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it), standard error read through a pipe.
-Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> argumanlar = {})
+Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> argumanlar = {},
+              bool sigpipe_varsayilan = true)
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
     EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
-    const pid_t pid = baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar));
+    const pid_t pid =
+        baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar), sigpipe_varsayilan);
     close(cb[1]);
     close(hb[1]);
     Kosu k;
@@ -258,6 +270,16 @@ const Durum durumlar[] = {
     {"ustel_bicim", TURKCE, "+ 1234567 0\n+ 16777216 1\n",
      oturum({iki(cevap("1,23457e+06")), iki(cevap("1,67772e+07"))})},
     {"nokta_sayi_degil", TURKCE, "+\n2.5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
+
+    // Bytes that are not text: each one a key like any other, and the end of a number.
+    {"metin_olmayan_tuslar", HEPSI, "\0\xff\x80\xbf\xc4" "e"s,
+     oturum({YANLIS, YANLIS, YANLIS, YANLIS, YANLIS})},
+    {"cok_baytli_harf_iki_tus", HEPSI, "\xc5\x9f\xc4\xb1" "e", oturum({YANLIS, YANLIS, YANLIS, YANLIS})},
+    {"sayinin_icinde_nul", HEPSI, "* 3\0" "4 2\n"s, oturum({iki(cevap("0")), YANLIS, YANLIS, YANLIS})},
+    {"sayinin_icinde_ff", HEPSI, "+ 1\xff" "2 3\n", oturum({iki(cevap("1")), YANLIS, YANLIS, YANLIS})},
+    {"sayinin_icinde_devam_bayti", HEPSI, "- 5\x80 2\ne", oturum({iki(cevap("5")), YANLIS, YANLIS})},
+    {"crlf_satir_sonlari", HEPSI, "+\r\n2\r\n3\r\nh\r\ne\r\n", oturum({iki(cevap("5")), YARDIM})},
+    {"sayinin_icinde_cr", HEPSI, "+ 2\r3 4\r\n", oturum({iki(cevap("5")), YANLIS})},
 };
 
 struct Ornek {
@@ -379,7 +401,8 @@ TEST(Hatalar, YazilamayanCikti)
 {
     const int dolu = open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(dolu, 0);
-    for (const char *girdi : {"", "e\n", "+ 2 3\nh\nu 2 3\ne\n"}) {
+    // at the first prompt, and in the middle of a session once the output fills a buffer
+    for (const char *girdi : {"", "e\n", "+ 2 3\nh\nu 2 3\ne\n", "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh + 2 3 e"}) {
         const int fd = dosya(girdi);
         const Kosu k = calistir(fd, NOKTA, dolu);
         close(fd);
@@ -397,6 +420,29 @@ TEST(Hatalar, YazilamayanCikti)
     close(dolu);
 }
 
+// A reader of standard output that has gone away, while the program waits for input that never
+// comes: SIGPIPE at its default ends it; ignored, the write error does, with status 1.
+TEST(Hatalar, OkuyucusuGidenBoru)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const bool varsayilan : {true, false}) {
+        int gb[2], cb[2];
+        ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+        close(cb[0]);
+        const Kosu k = calistir(gb[0], NOKTA, cb[1], {}, varsayilan);
+        close(gb[0]);
+        close(gb[1]);
+        close(cb[1]);
+        if (varsayilan) {
+            EXPECT_EQ(k.durum, 128 + SIGPIPE);
+        } else {
+            EXPECT_EQ(k.hata, CIKTI_HATASI);
+            EXPECT_EQ(k.durum, 1);
+        }
+    }
+}
+
 TEST(Hatalar, OkunamayanGirdi)
 {
     const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -408,6 +454,20 @@ TEST(Hatalar, OkunamayanGirdi)
         EXPECT_EQ(k.durum, 1);
     }
     close(dizin);
+}
+
+// A number of 10^8 digits: the C library holds the whole token while it converts it, then the
+// dialogue goes on.
+TEST(Girdi, YuzMilyonBasamakliSayi)
+{
+#ifdef SARMALAYICI
+    GTEST_SKIP() << "100 MB through memcheck proves nothing the table does not";
+#endif
+    const int fd = dosya("* 0," + std::string(100000000, '3') + " 3\n+ 1 1\ne\n");
+    const Kosu k = calistir(fd, UTF8);
+    close(fd);
+    EXPECT_EQ(k.cikti, oturum({iki(cevap("1")), iki(cevap("2"))}));
+    EXPECT_EQ(k.durum, 0);
 }
 
 } // namespace
