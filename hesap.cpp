@@ -232,7 +232,10 @@ static float buyukluk(float a, std::uint32_t n)
         // binade, or, falling, to where the runs grow long enough
         if (((M * D + Q / 2) / Q) * D * 2 > Q) {
             const float alt = bitlerden(u & 0x7F800000u), ust = alt * 2;
-            const float dur = artan || kisa < 0x800000u ? alt : bitlerden((u & 0x7F800000u) | (std::min<std::uint64_t>(kisa, 0xFFFFFFu) & 0x7FFFFFu));
+            const float dur =
+                artan || kisa < 0x800000u
+                    ? alt
+                    : bitlerden((u & 0x7F800000u) | (std::min<std::uint64_t>(kisa, 0xFFFFFFu) & 0x7FFFFFu));
             do
                 m *= a;
             while (--n > 0 && m >= dur && m < ust);
@@ -333,10 +336,10 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
                 const std::uint64_t t = b + gg; // after Lb steps
                 const bool c = t > Q;           // one step more
                 if (!artan)
-                    bayrak |= t + a <= Q;       // one step fewer
+                    bayrak |= t + a <= Q; // one step fewer
                 b = c ? t - a : t;
                 uzun += c;
-                bayrak |= b == Q;               // the next step is a tie
+                bayrak |= b == Q; // the next step is a tie
                 a = artan ? a + D : a - D;
                 gg = artan ? gg - LbD : gg + LbD;
             }

@@ -54,11 +54,16 @@ void sayarak(benchmark::State &durum)
 }
 
 // The distances where counting runs and multiplying cost most, found by a sweep, and the ends.
-BENCHMARK(yukari)->Arg(1)->Arg(64)->Arg(512)->Arg(1024)->Arg(1500)->Arg(2051)->Arg(2400)->Arg(3000)->Arg(8192)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(asagi)->Arg(1)->Arg(2)->Arg(64)->Arg(1024)->Arg(2048)->Arg(3000)->Arg(3597)->Arg(4093)->Arg(5000)->Arg(16384)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(sayarak)->Arg(1)->Arg(4093)->Unit(benchmark::kMicrosecond);
+void uzakliklar(benchmark::internal::Benchmark *b, std::initializer_list<int> k)
+{
+    for (int u : k)
+        b->Arg(u);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(yukari)->Apply([](auto *b) { uzakliklar(b, {1, 64, 512, 1024, 1500, 2051, 2400, 3000, 8192}); });
+BENCHMARK(asagi)->Apply([](auto *b) { uzakliklar(b, {1, 2, 64, 1024, 2048, 3000, 3597, 4093, 5000, 16384}); });
+BENCHMARK(sayarak)->Apply([](auto *b) { uzakliklar(b, {1, 4093}); });
 
 } // namespace
 

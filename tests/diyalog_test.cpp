@@ -222,8 +222,7 @@ const Durum durumlar[] = {
     {"toplama", HEPSI, "+\n2\n3\ne\n", oturum({iki(cevap("5"))})},
     {"cikarma", HEPSI, "-\n2\n3\ne\n", oturum({iki(cevap("-1"))})},
     {"carpma", HEPSI, "*\n2\n3\ne\n", oturum({iki(cevap("6"))})},
-    {"sifirli_islemler", HEPSI, "+ 5 0\n* 5 0\nu 5 0\ne\n",
-     oturum({iki(cevap("5")), iki(cevap("0")), us("5")})},
+    {"sifirli_islemler", HEPSI, "+ 5 0\n* 5 0\nu 5 0\ne\n", oturum({iki(cevap("5")), iki(cevap("0")), us("5")})},
     {"us_iki_harfle", HEPSI, "u\n2\n10\nU 2 10\ne\n", oturum({us("1024"), us("1024")})},
     {"sifira_bolunmez", HEPSI, "/ 5 0\n/ 0 0\n/ 5 -0\ne\n", oturum({iki(SIFIR), iki(SIFIR), iki(SIFIR)})},
     {"reddedilen_tuslar", HEPSI, "x X a 1 q i . ,\ne\n",
@@ -271,12 +270,12 @@ const Durum durumlar[] = {
      oturum({iki(cevap("1,23457e+06")), iki(cevap("1,67772e+07"))})},
     {"nokta_sayi_degil", TURKCE, "+\n2.5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
 
-    // Bytes that are not text: each one a key like any other, and the end of a number.
-    {"metin_olmayan_tuslar", HEPSI, "\0\xff\x80\xbf\xc4" "e"s,
-     oturum({YANLIS, YANLIS, YANLIS, YANLIS, YANLIS})},
-    {"cok_baytli_harf_iki_tus", HEPSI, "\xc5\x9f\xc4\xb1" "e", oturum({YANLIS, YANLIS, YANLIS, YANLIS})},
-    {"sayinin_icinde_nul", HEPSI, "* 3\0" "4 2\n"s, oturum({iki(cevap("0")), YANLIS, YANLIS, YANLIS})},
-    {"sayinin_icinde_ff", HEPSI, "+ 1\xff" "2 3\n", oturum({iki(cevap("1")), YANLIS, YANLIS, YANLIS})},
+    // Bytes that are not text (in octal, which ends after three digits): each one a key like any
+    // other, and the end of a number.
+    {"metin_olmayan_tuslar", HEPSI, "\0\377\200\277\304e"s, oturum({YANLIS, YANLIS, YANLIS, YANLIS, YANLIS})},
+    {"cok_baytli_harf_iki_tus", HEPSI, "\305\237\304\261e", oturum({YANLIS, YANLIS, YANLIS, YANLIS})},
+    {"sayinin_icinde_nul", HEPSI, "* 3\0004 2\n"s, oturum({iki(cevap("0")), YANLIS, YANLIS, YANLIS})},
+    {"sayinin_icinde_ff", HEPSI, "+ 1\3772 3\n", oturum({iki(cevap("1")), YANLIS, YANLIS, YANLIS})},
     {"sayinin_icinde_devam_bayti", HEPSI, "- 5\x80 2\ne", oturum({iki(cevap("5")), YANLIS, YANLIS})},
     {"crlf_satir_sonlari", HEPSI, "+\r\n2\r\n3\r\nh\r\ne\r\n", oturum({iki(cevap("5")), YARDIM})},
     {"sayinin_icinde_cr", HEPSI, "+ 2\r3 4\r\n", oturum({iki(cevap("5")), YANLIS})},
@@ -311,10 +310,9 @@ TEST_P(Diyalog, CiktiBaytBaytAyni)
     EXPECT_EQ(k.durum, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tablo, Diyalog, testing::ValuesIn(ornekler()),
-                         [](const testing::TestParamInfo<Ornek> &o) {
-                             return std::string(o.param.durum->ad) + "_" + yerel_adi(o.param.yerel);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tablo, Diyalog, testing::ValuesIn(ornekler()), [](const testing::TestParamInfo<Ornek> &o) {
+    return std::string(o.param.durum->ad) + "_" + yerel_adi(o.param.yerel);
+});
 
 TEST(Yardim, BaslikVeKapanisCizgisiAyniGenislikte)
 {

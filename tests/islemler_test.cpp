@@ -104,10 +104,7 @@ TEST(Usal, SayilanTekrarliCarpma)
 
 // Beyond the counter's largest value the loop stops there, as for the exponent 2147483647: an
 // odd power.  +inf included, and it ends.
-TEST(Usal, SayacinSinirindaDurur)
-{
-    EXPECT_EQ(bitler(uygula(usal, -1.0f, inf)), bitler(-1.0f));
-}
+TEST(Usal, SayacinSinirindaDurur) { EXPECT_EQ(bitler(uygula(usal, -1.0f, inf)), bitler(-1.0f)); }
 
 // The same bits as the loop, or for a NaN a NaN of the same sign.
 ::testing::AssertionResult ayni(float beklenen, float bulunan)
@@ -116,7 +113,8 @@ TEST(Usal, SayacinSinirindaDurur)
                              : bitler(beklenen) == bitler(bulunan))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hexfloat << "expected " << beklenen << " (0x" << std::hex
-                                         << bitler(beklenen) << "), got " << bulunan << " (0x" << bitler(bulunan) << ")";
+                                         << bitler(beklenen) << "), got " << bulunan << " (0x" << bitler(bulunan)
+                                         << ")";
 }
 
 float bitten(std::uint32_t u)
@@ -151,8 +149,8 @@ std::vector<float> tabanlar()
         t.push_back(bitten(0x40000000u - d)); // 2 and below
         t.push_back(bitten(0x3F000000u - d)); // 0.5 and below
     }
-    for (float f : {0x1p-149f, 0x3p-149f, 0x1p-130f, 0x1.fffffcp-127f, 0x1.8p-126f, 0.3f, 3.7f, 1e-20f, 1e20f, 0.0f, 1.0f,
-                    inf, nan}) {
+    for (float f : {0x1p-149f, 0x3p-149f, 0x1p-130f, 0x1.fffffcp-127f, 0x1.8p-126f, 0.3f, 3.7f, 1e-20f, 1e20f, 0.0f,
+                    1.0f, inf, nan}) {
         t.push_back(f);
         t.push_back(-f);
     }
