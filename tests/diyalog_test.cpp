@@ -245,6 +245,7 @@ const Durum durumlar[] = {
     {"ilk_sayida_biter", HEPSI, "+ 2 3\n-", oturum({iki(cevap("5")), iki(cevap("-1"))})},
     {"ikinci_sayida_biter", HEPSI, "+ 7", oturum({iki(cevap("7"))})},
     {"us_sayisinda_biter", HEPSI, "u 3", oturum({us("3")})},
+    {"sayinin_ortasinda_biter", HEPSI, "+ 4 -", oturum({iki(cevap("4"))})},
 
     // Number forms and the general format, where no decimal separator shows.
     {"genel_bicim", HEPSI, "+ 100000 0\n+ 1000000 0\n+ 1e-5 0\n+ -0 -0\n",
