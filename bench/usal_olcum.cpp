@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 float bitten(std::uint32_t u)
@@ -52,6 +54,39 @@ void sayarak(benchmark::State &durum)
         benchmark::DoNotOptimize(sonuc);
     }
 }
+
+// The slowest call of all: every distance from 1 to 6000 units of the last place on each side of
+// 1, where the costliest lie, and a geometric spread beyond, up to 0.5 and 2.  Each base takes the
+// best of three calls, so that one interruption is not taken for the cost; the counters give the
+// slowest time in microseconds and its distance, negative below 1.
+void tarama(benchmark::State &durum)
+{
+    double en_yavas = 0;
+    std::int64_t nerede = 0;
+    for (auto _ : durum) {
+        for (double k = 1; k < 0x400000; k = k < 6000 ? k + 1 : k * 1.01) {
+            for (const std::int64_t yon : {1, -1}) {
+                const auto d = static_cast<std::uint32_t>(k);
+                float taban = bitten(yon > 0 ? 0x3F800000u + d : 0x3F800000u - d), us = en_uzun, sonuc = 0;
+                double en_iyi = 1e30;
+                for (int tekrar = 0; tekrar < 3; ++tekrar) {
+                    const auto bas = std::chrono::steady_clock::now();
+                    usal(&taban, &us, &sonuc);
+                    benchmark::DoNotOptimize(sonuc);
+                    const std::chrono::duration<double, std::micro> sure = std::chrono::steady_clock::now() - bas;
+                    en_iyi = std::min(en_iyi, sure.count());
+                }
+                if (en_iyi > en_yavas) {
+                    en_yavas = en_iyi;
+                    nerede = yon * static_cast<std::int64_t>(d);
+                }
+            }
+        }
+    }
+    durum.counters["en_yavas_us"] = en_yavas;
+    durum.counters["uzaklik"] = static_cast<double>(nerede);
+}
+BENCHMARK(tarama)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The distances where counting runs and multiplying cost most, found by a sweep, and the ends.
 void uzakliklar(benchmark::internal::Benchmark *b, std::initializer_list<int> k)
