@@ -44,6 +44,9 @@ static float bitlerden(std::uint32_t u);
 int main()
 {
     float birinci = 0, ikinci = 0, sonuc = 0;
+    // The last power asked for, as base, exponent and answer (0 to the 0 is 0): a power can take
+    // up to a millisecond, and a repeated key with unchanged cells asks for the same one again.
+    float son_us[3] = {0, 0, 0};
 
     yerel_ayarla();
     std::FILE *girdi = girdi_ac();
@@ -66,7 +69,12 @@ int main()
         case 'u':
             sayi_iste(girdi, "Sayıyı Girin. \n", &birinci);
             sayi_iste(girdi, "Üssü Girin. \n", &ikinci);
-            usal(&birinci, &ikinci, &sonuc);
+            if (bitleri(birinci) != bitleri(son_us[0]) || bitleri(ikinci) != bitleri(son_us[1])) {
+                usal(&birinci, &ikinci, &son_us[2]);
+                son_us[0] = birinci;
+                son_us[1] = ikinci;
+            }
+            sonuc = son_us[2];
             std::printf("\n Cevap: %g", sonuc);
             break;
         case '+':

@@ -3,7 +3,9 @@
 # one instance under the C locale and one under a Turkish one, each for SURE seconds.  The build is
 # instrumented and runs under AddressSanitizer and UndefinedBehaviorSanitizer, so a sanitizer
 # report counts as a crash; an input that keeps the program busy for over a second is a hang.
-# Prints the figures and fails if anything was found.
+# Inputs are kept to 4 KB: the work is linear in what is asked (a power may take a millisecond),
+# so the time limit means something only for an input of a dialogue's size.  Prints the figures and
+# fails if anything was found.
 #
 #   fuzz/calistir.sh SURE [KLASOR]     (KLASOR: where to build and keep the findings, default build-fuzz)
 set -euo pipefail
@@ -22,7 +24,7 @@ cmake -DDIZIN="$KLASOR/yereller" -P "$kok/tests/yereller.cmake" >/dev/null
 bulgular=$KLASOR/bulgular
 rm -rf "$bulgular"
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
-ortak=(-i "$kok/fuzz/tohumlar" -o "$bulgular" -x "$kok/fuzz/sozluk.txt" -t 1000 -m none -V "$SURE")
+ortak=(-i "$kok/fuzz/tohumlar" -o "$bulgular" -x "$kok/fuzz/sozluk.txt" -t 1000 -m none -G 4096 -V "$SURE")
 # An empty LOCPATH folder leaves the C locale; the other holds tr_TR.ISO-8859-9, which "Turkish" names.
 LOCPATH=$KLASOR/yereller/bos afl-fuzz "${ortak[@]}" -M c -- "$KLASOR/hesap" >"$KLASOR/c.log" 2>&1 &
 c=$!

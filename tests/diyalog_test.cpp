@@ -215,6 +215,9 @@ struct Durum {
     std::string girdi, cikti;
 };
 
+// n passes alike.
+std::vector<std::string> tekrar(const std::string &gecis, std::size_t n) { return std::vector<std::string>(n, gecis); }
+
 const Durum durumlar[] = {
     // Keys and their main paths.
     {"cikis_kucuk_harf", HEPSI, "e", oturum({})},
@@ -270,6 +273,12 @@ const Durum durumlar[] = {
     {"ustel_bicim", TURKCE, "+ 1234567 0\n+ 16777216 1\n",
      oturum({iki(cevap("1,23457e+06")), iki(cevap("1,67772e+07"))})},
     {"nokta_sayi_degil", TURKCE, "+\n2.5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
+    // The same power asked again and again by a repeated key, found by fuzzing: when each one cost
+    // the better part of a millisecond, the run went past its deadline.
+    {"ayni_us_tekrar_tekrar", NOKTA, "u 0x1ffe3e8p-25 2147483648" + std::string(50000, 'U'),
+     oturum(tekrar(us("3.26783e-42"), 50001))},
+    {"ayni_us_tekrar_tekrar", TURKCE, "u 0x1ffe3e8p-25 2147483648" + std::string(50000, 'U'),
+     oturum(tekrar(us("3,26783e-42"), 50001))},
 
     // Bytes that are not text (in octal, which ends after three digits): each one a key like any
     // other, and the end of a number.
