@@ -338,25 +338,27 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
                 K = n / (Lb + 1);
             if (K == 0)
                 break;
-            std::uint64_t b = bosluk, a = adim, gg = g, uzun = 0;
-            bool bayrak = false;
-            for (std::uint64_t j = 0; j < K; ++j) {
+            // b is bosluk run by run and qa is Q - adim: b reaches Q only where the next step is a
+            // tie, and qa - b is negative unless a run was one step short (falling only)
+            std::uint64_t b = bosluk, qa = Q - adim, gg = g, uzun = 0, iz = 0, kisa_yok = ~std::uint64_t{0};
+            for (std::uint64_t j = K; j > 0; --j) {
                 const std::uint64_t t = b + gg; // after Lb steps
-                const bool c = t > Q;           // one step more
-                if (!artan)
-                    bayrak |= t + a <= Q; // one step fewer
-                b = c ? t - a : t;
+                const std::uint64_t c = t > Q;  // one step more
+                b = c ? t + qa - Q : t;
                 uzun += c;
-                bayrak |= b == Q; // the next step is a tie
-                a = artan ? a + D : a - D;
+                iz |= b;
+                if (!artan)
+                    kisa_yok &= qa - b;
+                qa = artan ? qa - D : qa + D;
                 gg = artan ? gg - LbD : gg + LbD;
             }
-            if (bayrak) {
+            if (iz >= Q || kisa_yok >> 63 == 0) {
                 if (K == 1)
                     break;
                 blok = K / 2;
                 continue;
             }
+            const std::uint64_t a = Q - qa;
             n -= static_cast<std::uint32_t>(K * Lb + uzun);
             s = artan ? s + K : s - K;
             bosluk = b;
