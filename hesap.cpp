@@ -229,7 +229,8 @@ static float buyukluk(float a, std::uint32_t n)
     const bool artan = a > 1;
     const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
-    const std::uint64_t kisa = Q * Q / (2 * D * D); // below this significand runs have two steps or more
+    // below this significand (falling) runs have two steps or more
+    const std::uint64_t kisa = std::min<std::uint64_t>(Q * Q / (2 * D * D), 0xFFFFFFu);
     constexpr float sonsuz = std::numeric_limits<float>::infinity();
     while (n > 0 && m != sonsuz) {
         const std::uint32_t u = bitleri(m);
@@ -240,10 +241,7 @@ static float buyukluk(float a, std::uint32_t n)
         // binade, or, falling, to where the runs grow long enough
         if (((M * D + Q / 2) / Q) * D * 2 > Q) {
             const float alt = bitlerden(u & 0x7F800000u), ust = alt * 2;
-            const float dur =
-                artan || kisa < 0x800000u
-                    ? alt
-                    : bitlerden((u & 0x7F800000u) | (std::min<std::uint64_t>(kisa, 0xFFFFFFu) & 0x7FFFFFu));
+            const float dur = artan || kisa < 0x800000u ? alt : bitlerden((u & 0x7F800000u) | (kisa & 0x7FFFFFu));
             do
                 m *= a;
             while (--n > 0 && m >= dur && m < ust);
