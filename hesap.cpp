@@ -290,9 +290,9 @@ static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::
 // Runs of equal steps on one grid of the 24-bit significand M, where a step is
 // M <- M +- round(M * D / Q): the step s stays the same while M * D stays between two
 // thresholds, so a whole run is counted at once.  Consecutive runs differ by one in s and by
-// Lb or Lb + 1 in length (Lb - 1 too when falling), which blocks of runs count without a
-// branch.  Stops before a step it cannot count exactly (a tie, the grid's limit `sinir`, a step
-// of zero) and returns the steps left.
+// Lb or Lb + 1 in length (Lb - 1 too when falling), so most runs take one comparison.  Stops
+// before a step it cannot count exactly (a tie, the grid's limit `sinir`, a step of zero) and
+// returns the steps left.
 template <bool artan>
 static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n)
 {
@@ -325,44 +325,32 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
         adim = artan ? adim + D : adim - D;
         if (bosluk == Q || s == 0 || 2 * adim > Q)
             break;
-        // blocks of runs; a block with a tie or a shorter run is tried again in halves, down to
-        // the one run, which is counted by division above
+        // Runs of Lb or Lb + 1 steps, as long as Lb stays the floor of Q / adim, within the limit
+        // and the count.  A run after which the next step is a tie, or (falling) a run one step
+        // short, is left to the division above.
         std::uint64_t Lb = Q / adim, LbD = Lb * D, g = Q - Lb * adim;
-        for (std::uint64_t blok = 64;;) {
-            // as long as Lb stays the floor of Q / adim, within the limit and the count
+        for (;;) {
             std::uint64_t K = artan ? g / LbD + 1 : (adim - g + (Lb + 1) * D - 1) / ((Lb + 1) * D);
-            K = std::min({K, blok, artan ? s_sinir + 1 - std::min(s, s_sinir + 1) : s + 1 - std::min(s + 1, s_sinir)});
+            K = std::min(K, artan ? s_sinir + 1 - std::min(s, s_sinir + 1) : s + 1 - std::min(s + 1, s_sinir));
             if (K * (Lb + 1) > n)
                 K = n / (Lb + 1);
-            if (K == 0)
-                break;
-            // b is bosluk run by run and qa is Q - adim: b reaches Q only where the next step is a
-            // tie, and qa - b is negative unless a run was one step short (falling only)
-            std::uint64_t b = bosluk, qa = Q - adim, gg = g, uzun = 0, iz = 0, kisa_yok = ~std::uint64_t{0};
-            for (std::uint64_t j = K; j > 0; --j) {
-                const std::uint64_t t = b + gg; // after Lb steps
-                const std::uint64_t c = t > Q;  // one step more
-                b = c ? t + qa - Q : t;
-                uzun += c;
-                iz |= b;
-                if (!artan)
-                    kisa_yok &= qa - b;
-                qa = artan ? qa - D : qa + D;
-                gg = artan ? gg - LbD : gg + LbD;
-            }
-            if (iz >= Q || kisa_yok >> 63 == 0) {
-                if (K == 1)
+            std::uint64_t j = 0, uzun = 0;
+            for (; j < K; ++j) {
+                const std::uint64_t t = bosluk + g; // after Lb steps
+                const std::uint64_t c = t > Q;      // one step more
+                // a mask, not a branch: which runs are the longer ones cannot be predicted
+                const std::uint64_t b = t - (adim & (0 - c));
+                if (b == Q || (!artan && b + adim <= Q))
                     break;
-                blok = K / 2;
-                continue;
+                bosluk = b;
+                uzun += c;
+                adim = artan ? adim + D : adim - D;
+                g = artan ? g - LbD : g + LbD;
             }
-            const std::uint64_t a = Q - qa;
-            n -= static_cast<std::uint32_t>(K * Lb + uzun);
-            s = artan ? s + K : s - K;
-            bosluk = b;
-            adim = a;
-            g = gg;
-            blok = 64;
+            n -= static_cast<std::uint32_t>(j * Lb + uzun);
+            s = artan ? s + j : s - j;
+            if (j < K || K == 0)
+                break;
             if (artan ? g > Q : g >= adim) { // the floor of Q / adim has changed
                 if (artan ? 2 * adim > Q : s == 0)
                     goto son;
