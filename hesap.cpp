@@ -337,13 +337,14 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
             std::uint64_t j = 0, uzun = 0;
             for (; j < K; ++j) {
                 const std::uint64_t t = bosluk + g; // after Lb steps
-                const std::uint64_t c = t > Q;      // one step more
-                // a mask, not a branch: which runs are the longer ones cannot be predicted
-                const std::uint64_t b = t - (adim & (0 - c));
+                // all ones where the run has one step more: a mask, not a branch, since which runs
+                // are the longer ones cannot be predicted
+                const std::uint64_t uzunsa = 0 - ((Q - t) >> 63);
+                const std::uint64_t b = t - (adim & uzunsa);
                 if (b == Q || (!artan && b + adim <= Q))
                     break;
                 bosluk = b;
-                uzun += c;
+                uzun -= uzunsa;
                 adim = artan ? adim + D : adim - D;
                 g = artan ? g - LbD : g + LbD;
             }
