@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,34 +60,39 @@ void sayarak(benchmark::State &durum)
 
 // The slowest call of all: every distance from 1 to 6000 units of the last place on each side of
 // 1, where the costliest lie, and a geometric spread beyond, up to 0.5 and 2.  Each base takes the
-// best of three calls, so that one interruption is not taken for the cost; the counters give the
-// slowest time in microseconds and its distance, negative below 1.
+// best of three calls; the 30 slowest are then timed again at the best of 20, so that a moment
+// when the machine was busy is not taken for the cost.  The counters give the slowest time in
+// microseconds and its distance, negative below 1.
+double en_iyisi(std::int64_t uzaklik, int kez)
+{
+    float taban = bitten(static_cast<std::uint32_t>(0x3F800000 + uzaklik)), us = en_uzun, sonuc = 0;
+    double en_iyi = 1e30;
+    for (int i = 0; i < kez; ++i) {
+        const auto bas = std::chrono::steady_clock::now();
+        usal(&taban, &us, &sonuc);
+        benchmark::DoNotOptimize(sonuc);
+        const std::chrono::duration<double, std::micro> sure = std::chrono::steady_clock::now() - bas;
+        en_iyi = std::min(en_iyi, sure.count());
+    }
+    return en_iyi;
+}
+
 void tarama(benchmark::State &durum)
 {
-    double en_yavas = 0;
-    std::int64_t nerede = 0;
+    std::vector<std::pair<double, std::int64_t>> sureler;
     for (auto _ : durum) {
-        for (double k = 1; k < 0x400000; k = k < 6000 ? k + 1 : k * 1.01) {
-            for (const std::int64_t yon : {1, -1}) {
-                const auto d = static_cast<std::uint32_t>(k);
-                float taban = bitten(yon > 0 ? 0x3F800000u + d : 0x3F800000u - d), us = en_uzun, sonuc = 0;
-                double en_iyi = 1e30;
-                for (int tekrar = 0; tekrar < 3; ++tekrar) {
-                    const auto bas = std::chrono::steady_clock::now();
-                    usal(&taban, &us, &sonuc);
-                    benchmark::DoNotOptimize(sonuc);
-                    const std::chrono::duration<double, std::micro> sure = std::chrono::steady_clock::now() - bas;
-                    en_iyi = std::min(en_iyi, sure.count());
-                }
-                if (en_iyi > en_yavas) {
-                    en_yavas = en_iyi;
-                    nerede = yon * static_cast<std::int64_t>(d);
-                }
-            }
-        }
+        for (double k = 1; k < 0x400000; k = k < 6000 ? k + 1 : k * 1.01)
+            for (const std::int64_t yon : {1, -1})
+                sureler.emplace_back(en_iyisi(yon * static_cast<std::int64_t>(k), 3),
+                                     yon * static_cast<std::int64_t>(k));
+        std::sort(sureler.rbegin(), sureler.rend());
+        sureler.resize(30);
+        for (auto &[sure, uzaklik] : sureler)
+            sure = en_iyisi(uzaklik, 20);
     }
-    durum.counters["en_yavas_us"] = en_yavas;
-    durum.counters["uzaklik"] = static_cast<double>(nerede);
+    const auto en_yavas = *std::max_element(sureler.begin(), sureler.end());
+    durum.counters["en_yavas_us"] = en_yavas.first;
+    durum.counters["uzaklik"] = static_cast<double>(en_yavas.second);
 }
 BENCHMARK(tarama)->Iterations(1)->Unit(benchmark::kMillisecond);
 
