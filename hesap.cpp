@@ -34,7 +34,7 @@ static void carp(float *a, float *b, float *sonuc);
 static void bol(float *a, float *b, float *sonuc);
 static void usal(float *taban, float *us, float *sonuc);
 static float buyukluk(float a, std::uint32_t n);
-static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint32_t n);
+static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint64_t kisa, std::uint32_t n);
 template <bool artan>
 static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n);
 static std::uint32_t bitleri(float f);
@@ -206,7 +206,7 @@ static void usal(float *taban, float *us, float *sonuc)
     if (carpma > 0 && std::isnan(b))
         r = b * b;
     else if (carpma > 0)
-        r = std::signbit(b) && carpma % 2 == 0 ? -buyukluk(std::fabs(b), carpma) : buyukluk(std::fabs(b), carpma);
+        r = std::copysign(buyukluk(std::fabs(b), carpma), std::signbit(b) && carpma % 2 == 0 ? -1.0f : 1.0f);
     *sonuc = r;
 }
 
@@ -229,13 +229,13 @@ static float buyukluk(float a, std::uint32_t n)
     const bool artan = a > 1;
     const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
-    // below this significand (falling) runs have two steps or more
+    // below this significand (falling, and in the subnormals) runs have two steps or more
     const std::uint64_t kisa = std::min<std::uint64_t>(Q * Q / (2 * D * D), 0xFFFFFFu);
     constexpr float sonsuz = std::numeric_limits<float>::infinity();
     while (n > 0 && m != sonsuz) {
         const std::uint32_t u = bitleri(m);
         if (u < 0x800000u)
-            return altnormal(u, A, D, n);
+            return altnormal(u, A, D, kisa, n);
         std::uint64_t M = (u & 0x7FFFFFu) | 0x800000u;
         // runs shorter than two steps do not pay: the hardware multiplies up to the end of the
         // binade, or, falling, to where the runs grow long enough
@@ -265,10 +265,9 @@ static float buyukluk(float a, std::uint32_t n)
 
 // Below 2^-126 the grid is uniform and a < 1: integers all the way down, since the hardware is
 // slow on subnormal numbers.  Ends at a fixed point, at the latest where a step rounds to nothing.
-static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint32_t n)
+static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint64_t kisa, std::uint32_t n)
 {
     std::uint64_t M = M0;
-    const std::uint64_t kisa = (std::uint64_t{1} << 47) / (D * D); // above this, runs are too short to count
     for (;;) {
         if (M <= kisa)
             n = kosular<false>(&M, D, 0, n);

@@ -14,19 +14,12 @@
 
 namespace {
 
-float bitten(std::uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
 constexpr float en_uzun = 2147483648.0f; // counts 2147483646 multiplications
 
 // 1 + k * 2^-23 and 1 - k * 2^-24: the units of the last place on each side of 1.
-void yukari(benchmark::State &durum)
+void guc(benchmark::State &durum, std::int64_t yon)
 {
-    float taban = bitten(0x3F800000u + static_cast<std::uint32_t>(durum.range(0))), us = en_uzun, sonuc = 0;
+    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + yon * durum.range(0))), us = en_uzun, sonuc = 0;
     for (auto _ : durum) {
         benchmark::DoNotOptimize(taban);
         usal(&taban, &us, &sonuc);
@@ -34,20 +27,13 @@ void yukari(benchmark::State &durum)
     }
 }
 
-void asagi(benchmark::State &durum)
-{
-    float taban = bitten(0x3F800000u - static_cast<std::uint32_t>(durum.range(0))), us = en_uzun, sonuc = 0;
-    for (auto _ : durum) {
-        benchmark::DoNotOptimize(taban);
-        usal(&taban, &us, &sonuc);
-        benchmark::DoNotOptimize(sonuc);
-    }
-}
+void yukari(benchmark::State &durum) { guc(durum, 1); }
+void asagi(benchmark::State &durum) { guc(durum, -1); }
 
 // The loop itself, 10^6 multiplications: at this rate 2^31 take thousands of times longer.
 void sayarak(benchmark::State &durum)
 {
-    float taban = bitten(0x3F800000u - static_cast<std::uint32_t>(durum.range(0))), sonuc = 0;
+    float taban = bitlerden(0x3F800000u - static_cast<std::uint32_t>(durum.range(0))), sonuc = 0;
     for (auto _ : durum) {
         benchmark::DoNotOptimize(taban);
         float r = taban;
@@ -65,7 +51,7 @@ void sayarak(benchmark::State &durum)
 // microseconds and its distance, negative below 1.
 double en_iyisi(std::int64_t uzaklik, int kez)
 {
-    float taban = bitten(static_cast<std::uint32_t>(0x3F800000 + uzaklik)), us = en_uzun, sonuc = 0;
+    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + uzaklik)), us = en_uzun, sonuc = 0;
     double en_iyi = 1e30;
     for (int i = 0; i < kez; ++i) {
         const auto bas = std::chrono::steady_clock::now();
