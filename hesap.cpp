@@ -37,6 +37,7 @@ static float buyukluk(float a, std::uint32_t n);
 static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::uint64_t kisa, std::uint32_t n);
 template <bool artan>
 static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n);
+static std::uint64_t bol32(std::uint64_t a, std::uint64_t b);
 static std::uint32_t bitleri(float f);
 static float bitlerden(std::uint32_t u);
 
@@ -229,17 +230,18 @@ static float buyukluk(float a, std::uint32_t n)
     const bool artan = a > 1;
     const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
-    // below this significand (falling, and in the subnormals) runs have two steps or more
-    const std::uint64_t kisa = std::min<std::uint64_t>(Q * Q / (2 * D * D), 0xFFFFFFu);
+    // below this significand (falling, and in the subnormals) steps are too short to change at
+    // every step, so runs can be counted
+    const std::uint64_t kisa = std::min<std::uint64_t>((Q - D) * Q / (D * D), 0xFFFFFFu);
     constexpr float sonsuz = std::numeric_limits<float>::infinity();
     while (n > 0 && m != sonsuz) {
         const std::uint32_t u = bitleri(m);
         if (u < 0x800000u)
             return altnormal(u, A, D, kisa, n);
         std::uint64_t M = (u & 0x7FFFFFu) | 0x800000u;
-        // runs shorter than two steps do not pay: the hardware multiplies up to the end of the
-        // binade, or, falling, to where the runs grow long enough
-        if (((M * D + Q / 2) / Q) * D * 2 > Q) {
+        // where the step changes at every step there are no runs: the hardware multiplies up to
+        // the end of the binade, or, falling, to where the runs begin
+        if (((M * D + Q / 2) / Q) * D >= Q) {
             const float alt = bitlerden(u & 0x7F800000u), ust = alt * 2;
             const float dur = artan || kisa < 0x800000u ? alt : bitlerden((u & 0x7F800000u) | (kisa & 0x7FFFFFu));
             do
@@ -289,9 +291,10 @@ static float altnormal(std::uint32_t M0, std::uint64_t A, std::uint64_t D, std::
 // Runs of equal steps on one grid of the 24-bit significand M, where a step is
 // M <- M +- round(M * D / Q): the step s stays the same while M * D stays between two
 // thresholds, so a whole run is counted at once.  Consecutive runs differ by one in s and by
-// Lb or Lb + 1 in length (Lb - 1 too when falling), so most runs take one comparison.  Stops
-// before a step it cannot count exactly (a tie, the grid's limit `sinir`, a step of zero) and
-// returns the steps left.
+// Lb or Lb + 1 in length (Lb - 1 too when falling), so most runs take a few instructions.  Stops
+// before a step it cannot count exactly (a tie, the grid's limit `sinir`, a step of zero, or one
+// that moves M * D by Q or more, after which the step changes every time) and returns the steps
+// left.
 template <bool artan>
 static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t sinir, std::uint32_t n)
 {
@@ -301,7 +304,7 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
         return n;
     const std::uint64_t y = M * D;
     std::uint64_t s = (y + yarim) / Q, adim = s * D; // the step, and how far it moves M * D
-    if (y % Q == yarim || s == 0 || 2 * adim > Q)
+    if (y % Q == yarim || s == 0 || adim >= Q)
         return n;
     // how far M * D is from the threshold where the step changes
     std::uint64_t bosluk = artan ? s * Q + yarim - y : y + yarim - s * Q;
@@ -322,47 +325,67 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
         bosluk = Q + bosluk - L * adim;
         s = artan ? s + 1 : s - 1;
         adim = artan ? adim + D : adim - D;
-        if (bosluk == Q || s == 0 || 2 * adim > Q)
+        if (bosluk == Q || s == 0 || adim >= Q)
             break;
-        // Runs of Lb or Lb + 1 steps, as long as Lb stays the floor of Q / adim, within the limit
-        // and the count.  A run after which the next step is a tie, or (falling) a run one step
-        // short, is left to the division above.
-        std::uint64_t Lb = Q / adim, LbD = Lb * D, g = Q - Lb * adim;
+        // Runs of Lb or Lb + 1 steps, Lb being the floor of Q / adim, in blocks of equal Lb, within
+        // the limit and the count.  A run after which the next step is a tie, or (falling) a run
+        // one step short, is left to the division above.
+        std::uint64_t Lb = bol32(Q, adim), LbD = Lb * D, g = Q - Lb * adim;
         for (;;) {
-            std::uint64_t K = artan ? g / LbD + 1 : (adim - g + (Lb + 1) * D - 1) / ((Lb + 1) * D);
+            // falling, only the first run after Lb has grown can be one step short
+            if (!artan && bosluk + g + adim <= Q)
+                break;
+            // runs until Lb changes: g falls by LbD a run to below 0 (rising), adim - g falls by
+            // (Lb + 1) D to 0 or below (falling)
+            const std::uint64_t uzaklik = artan ? g : adim - g - 1, hiz = artan ? LbD : LbD + D;
+            std::uint64_t K = uzaklik < hiz ? 1 : bol32(uzaklik, hiz) + 1;
             K = std::min(K, artan ? s_sinir + 1 - std::min(s, s_sinir + 1) : s + 1 - std::min(s + 1, s_sinir));
             if (K * (Lb + 1) > n)
                 K = n / (Lb + 1);
-            std::uint64_t j = 0, uzun = 0;
-            for (; j < K; ++j) {
-                const std::uint64_t t = bosluk + g; // after Lb steps
-                // all ones where the run has one step more: a mask, not a branch, since which runs
-                // are the longer ones cannot be predicted
-                const std::uint64_t uzunsa = 0 - ((Q - t) >> 63);
-                const std::uint64_t b = t - (adim & uzunsa);
-                if (b == Q || (!artan && b + adim <= Q))
+            // The low half of C is how far the last run overshot (Q - bosluk), the high half counts
+            // the longer runs: a run subtracts g, and a longer one adds adim and a count back, so
+            // that each run is a few instructions without a branch on its length.
+            constexpr std::uint64_t bir = std::uint64_t{1} << 32;
+            std::uint64_t C = Q - bosluk, H = adim - g + bir, k = K;
+            for (; k > 0; --k) {
+                const std::uint32_t c = static_cast<std::uint32_t>(C);
+                if (c == g)
                     break;
-                bosluk = b;
-                uzun -= uzunsa;
-                adim = artan ? adim + D : adim - D;
+                C = c < g ? C + H : C - g;
+                H = artan ? H + D + LbD : H - D - LbD;
                 g = artan ? g - LbD : g + LbD;
             }
-            n -= static_cast<std::uint32_t>(j * Lb + uzun);
+            const std::uint64_t j = K - k;
+            bosluk = Q - static_cast<std::uint32_t>(C);
+            adim = artan ? adim + j * D : adim - j * D;
+            n -= static_cast<std::uint32_t>(j * Lb + (C >> 32));
             s = artan ? s + j : s - j;
-            if (j < K || K == 0)
+            if (artan ? adim >= Q : s == 0)
+                goto son;
+            // a tie next, the limit or the count
+            if (k > 0 || K == 0 || (artan ? g < Q : g < adim))
                 break;
-            if (artan ? g > Q : g >= adim) { // the floor of Q / adim has changed
-                if (artan ? 2 * adim > Q : s == 0)
-                    goto son;
-                Lb = Q / adim;
-                LbD = Lb * D;
+            // the next floor, usually one away
+            g = artan ? g + adim : g - adim;
+            if (g >= adim) {
+                Lb = bol32(Q, adim);
                 g = Q - Lb * adim;
+            } else {
+                Lb = artan ? Lb - 1 : Lb + 1;
             }
+            LbD = Lb * D;
         }
     }
 son:
     *Mp = (artan ? s * Q + yarim - bosluk : s * Q + bosluk - yarim) / D;
     return n;
+}
+
+// Division of numbers below 2^32 as such: on common x86 processors the 64-bit instruction takes
+// several times longer, and the runs' bookkeeping divides at every change of Lb.
+static std::uint64_t bol32(std::uint64_t a, std::uint64_t b)
+{
+    return static_cast<std::uint32_t>(a) / static_cast<std::uint32_t>(b);
 }
 
 // A float's bits and back, without undefined behaviour.
