@@ -82,7 +82,9 @@ void tarama(benchmark::State &durum)
 }
 BENCHMARK(tarama)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The distances where counting runs and multiplying cost most, found by a sweep, and the ends.
+// The distances where a power costs most, found by a sweep, and the ends.  Near 2896 and 5793, the
+// square roots of 2^23 and 2^24, the step begins to change at every step, and from there on whole
+// binades are multiplied through.
 void uzakliklar(benchmark::internal::Benchmark *b, std::initializer_list<int> k)
 {
     for (int u : k)
@@ -90,8 +92,8 @@ void uzakliklar(benchmark::internal::Benchmark *b, std::initializer_list<int> k)
     b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(yukari)->Apply([](auto *b) { uzakliklar(b, {1, 64, 512, 1024, 1500, 2051, 2400, 3000, 8192}); });
-BENCHMARK(asagi)->Apply([](auto *b) { uzakliklar(b, {1, 2, 64, 1024, 2048, 3000, 3597, 4093, 5000, 16384}); });
+BENCHMARK(yukari)->Apply([](auto *b) { uzakliklar(b, {1, 64, 1024, 2051, 2400, 2896, 8192}); });
+BENCHMARK(asagi)->Apply([](auto *b) { uzakliklar(b, {1, 2, 64, 2048, 4093, 5000, 5793, 16384}); });
 BENCHMARK(sayarak)->Apply([](auto *b) { uzakliklar(b, {1, 4093}); });
 
 } // namespace
