@@ -230,8 +230,8 @@ static float buyukluk(float a, std::uint32_t n)
     const bool artan = a > 1;
     const std::uint64_t A = (bitleri(a) & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t Q = artan ? 0x800000u : 0x1000000u, D = artan ? A - Q : Q - A;
-    // below this significand (falling, and in the subnormals) steps are too short to change at
-    // every step, so runs can be counted
+    // below this significand (falling, and in the subnormals) a step moves M * D by less than Q,
+    // so that equal steps come in runs
     const std::uint64_t kisa = std::min<std::uint64_t>((Q - D) * Q / (D * D), 0xFFFFFFu);
     constexpr float sonsuz = std::numeric_limits<float>::infinity();
     while (n > 0 && m != sonsuz) {
@@ -382,7 +382,7 @@ son:
 }
 
 // Division of numbers below 2^32 as such: on common x86 processors the 64-bit instruction takes
-// several times longer, and the runs' bookkeeping divides at every change of Lb.
+// several times longer, and where Lb changes at almost every run its blocks divide as often.
 static std::uint64_t bol32(std::uint64_t a, std::uint64_t b)
 {
     return static_cast<std::uint32_t>(a) / static_cast<std::uint32_t>(b);
