@@ -362,8 +362,8 @@ static std::uint32_t kosular(std::uint64_t *Mp, std::uint64_t D, std::uint64_t s
             s = artan ? s + j : s - j;
             if (artan ? adim >= Q : s == 0)
                 goto son;
-            // a tie next, the limit or the count
-            if (k > 0 || K == 0 || (artan ? g < Q : g < adim))
+            // a tie next, or the limit or the count reached before Lb changes
+            if (k > 0 || (artan ? g < Q : g < adim))
                 break;
             // the next floor, usually one away
             g = artan ? g + adim : g - adim;
