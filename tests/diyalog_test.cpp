@@ -273,12 +273,12 @@ const Durum durumlar[] = {
     {"ustel_bicim", TURKCE, "+ 1234567 0\n+ 16777216 1\n",
      oturum({iki(cevap("1,23457e+06")), iki(cevap("1,67772e+07"))})},
     {"nokta_sayi_degil", TURKCE, "+\n2.5\n", oturum({iki(cevap("2")), YANLIS, YANLIS})},
-    // The same power asked again and again by a repeated key, found by fuzzing: when each one cost
-    // the better part of a millisecond, the run went past its deadline.
-    {"ayni_us_tekrar_tekrar", NOKTA, "u 0x1ffe3e8p-25 2147483648" + std::string(50000, 'U'),
-     oturum(tekrar(us("3.26783e-42"), 50001))},
-    {"ayni_us_tekrar_tekrar", TURKCE, "u 0x1ffe3e8p-25 2147483648" + std::string(50000, 'U'),
-     oturum(tekrar(us("3,26783e-42"), 50001))},
+    // The same power asked again and again by a repeated key, found by fuzzing.  Counted anew each
+    // time, at about half a millisecond for this base, the run goes past its deadline.
+    {"ayni_us_tekrar_tekrar", NOKTA, "u 0xffeb20p-24 2147483648" + std::string(100000, 'U'),
+     oturum(tekrar(us("2.19864e-42"), 100001))},
+    {"ayni_us_tekrar_tekrar", TURKCE, "u 0xffeb20p-24 2147483648" + std::string(100000, 'U'),
+     oturum(tekrar(us("2,19864e-42"), 100001))},
 
     // Bytes that are not text (in octal, which ends after three digits): each one a key like any
     // other, and the end of a number.
