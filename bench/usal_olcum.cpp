@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: MIT
 // How long one power takes, on the bases whose loops are longest or costliest to count: near 1
 // from above and below, with trajectories through the subnormals, for the exponent 2147483647
 // (every larger one counts the same).  The plain counted loop runs beside them for scale.
-#define main hesap_main
-#include "hesap.cpp"
-#undef main
+#include "kuvvet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +13,15 @@
 
 namespace {
 
-constexpr float en_uzun = 2147483648.0f; // counts 2147483646 multiplications
+constexpr std::uint32_t en_uzun = 2147483646; // the multiplications of the exponent 2^31
 
 // 1 + k * 2^-23 and 1 - k * 2^-24: the units of the last place on each side of 1.
 void guc(benchmark::State &durum, std::int64_t yon)
 {
-    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + yon * durum.range(0))), us = en_uzun, sonuc = 0;
+    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + yon * durum.range(0))), sonuc = 0;
     for (auto _ : durum) {
         benchmark::DoNotOptimize(taban);
-        usal(&taban, &us, &sonuc);
+        sonuc = kuvvet(taban, en_uzun);
         benchmark::DoNotOptimize(sonuc);
     }
 }
@@ -51,11 +50,11 @@ void sayarak(benchmark::State &durum)
 // microseconds and its distance, negative below 1.
 double en_iyisi(std::int64_t uzaklik, int kez)
 {
-    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + uzaklik)), us = en_uzun, sonuc = 0;
+    float taban = bitlerden(static_cast<std::uint32_t>(0x3F800000 + uzaklik)), sonuc = 0;
     double en_iyi = 1e30;
     for (int i = 0; i < kez; ++i) {
         const auto bas = std::chrono::steady_clock::now();
-        usal(&taban, &us, &sonuc);
+        sonuc = kuvvet(taban, en_uzun);
         benchmark::DoNotOptimize(sonuc);
         const std::chrono::duration<double, std::micro> sure = std::chrono::steady_clock::now() - bas;
         en_iyi = std::min(en_iyi, sure.count());

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The calculator run as a person or a script runs it: a standard input in, every byte of standard
 // output and standard error and the exit status out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -209,6 +211,20 @@ Kosu calistir(const std::string &girdi, int yerel)
     return k;
 }
 
+// Equal bytes, or where they first differ with a short window around it: a full diff of outputs
+// megabytes long would itself run out of memory.
+testing::AssertionResult ayni_baytlar(const std::string &beklenen, const std::string &bulunan)
+{
+    if (beklenen == bulunan)
+        return testing::AssertionSuccess();
+    const auto fark = std::mismatch(beklenen.begin(), beklenen.end(), bulunan.begin(), bulunan.end());
+    const std::size_t yer = static_cast<std::size_t>(fark.first - beklenen.begin()), bas = yer < 40 ? 0 : yer - 40;
+    auto pencere = [&](const std::string &s) { return testing::PrintToString(s.substr(std::min(bas, s.size()), 80)); };
+    return testing::AssertionFailure() << "first difference at byte " << yer << " of " << beklenen.size()
+                                       << " expected, " << bulunan.size() << " got\n  expected from byte " << bas
+                                       << ": " << pencere(beklenen) << "\n  got:                " << pencere(bulunan);
+}
+
 struct Durum {
     const char *ad;
     int yereller;
@@ -315,7 +331,7 @@ TEST_P(Diyalog, CiktiBaytBaytAyni)
 {
     const Durum &d = *GetParam().durum;
     const Kosu k = calistir(d.girdi, GetParam().yerel);
-    EXPECT_EQ(k.cikti, d.cikti);
+    EXPECT_TRUE(ayni_baytlar(d.cikti, k.cikti));
     EXPECT_EQ(k.hata, "");
     EXPECT_EQ(k.durum, 0);
 }

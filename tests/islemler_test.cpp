@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The operation routines, at the level of bits: what the dialogue's six digits cannot show.
-#define main hesap_main
-#include "hesap.cpp"
-#undef main
+#include "hesap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The dialogue's streams.  A prompt must be on the screen before the program waits for its answer,
+// yet a script whose input is already there should not pay a write for every prompt.  On the GNU C
+// library both streams are cookie streams of our own: input flushes standard output only when a
+// read would wait, and both ends ride out descriptors left non-blocking by whoever shares them.
+// Elsewhere the dialogue flushes before every read.
+
+#include "akis.h"
+
+#if defined(__GLIBC__)
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+#if defined(__GLIBC__)
+// Waits until the descriptor can be used again; its flags are shared with other processes, so a
+// non-blocking one stays non-blocking.
+static void bekle(int fd, short olay)
+{
+    pollfd p = {fd, olay, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// All of it, or an error: a short count would mark the stream failed.
+static ssize_t cikti_yaz(void *, const char *veri, size_t boyut)
+{
+    size_t yazilan = 0;
+    while (yazilan < boyut) {
+        const ssize_t n = write(STDOUT_FILENO, veri + yazilan, boyut - yazilan);
+        if (n > 0)
+            yazilan += static_cast<size_t>(n);
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            bekle(STDOUT_FILENO, POLLOUT);
+        else if (n < 0 && errno != EINTR)
+            return -1;
+    }
+    return static_cast<ssize_t>(boyut);
+}
+
+// Output that cannot be written stops the reading: nobody would see the prompt.
+static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
+{
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) != 1 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        return -1;
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, tampon, boyut);
+        if (n >= 0)
+            return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            bekle(STDIN_FILENO, POLLIN);
+        else if (errno != EINTR)
+            return -1;
+    }
+}
+#endif
+
+void akis_ac(Akis *a)
+{
+    *a = Akis{stdin, nullptr, 0, 0};
+#if defined(__GLIBC__)
+    // The GNU C library lets stdout be replaced; the dialogue then writes through our writer.
+    if (std::FILE *cikti = fopencookie(nullptr, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
+        stdout = cikti;
+    if (std::FILE *girdi = fopencookie(a, "r", {girdi_oku, nullptr, nullptr, nullptr}))
+        a->girdi = girdi;
+#endif
+}
+
+bool okumadan_once(const Akis *a)
+{
+#if defined(__GLIBC__)
+    if (a->girdi != stdin)
+        return true;
+#else
+    static_cast<void>(a);
+#endif
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+void akis_kapat(Akis *a) { static_cast<void>(a); }
