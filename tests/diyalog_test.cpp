@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,6 +47,7 @@ const std::string YARDIM = "\n--- ZQ HESAP MAKİNESİ YARDIM MENÜSÜ ---\n"
                            "---------------------------------------\n";
 const std::string CIKTI_HATASI = "hesap: standart çıktıya yazılamadı\n";
 const std::string GIRDI_HATASI = "hesap: standart girdi okunamadı\n";
+const std::string BELLEK_HATASI = "hesap: sayıyı okumaya bellek yetmedi\n";
 
 std::string cevap(const std::string &sayi) { return "\n Cevap: " + sayi; }
 // A two-number pass and a power pass, up to their outcome.
@@ -78,10 +80,11 @@ constexpr int BORU = -2;   // the test reads this output through a pipe
 
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
-// it is to be inherited (ignored, as this test program ignores it).  Built with SARMALAYICI, the
-// program runs under Valgrind's memcheck, whose findings change the exit status.
+// it is to be inherited (ignored, as this test program ignores it), and its address space limited
+// to bellek_kb where that is not 0.  Built with SARMALAYICI, the program runs under Valgrind's
+// memcheck, whose findings change the exit status.
 pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {},
-             bool sigpipe_varsayilan = true)
+             bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0)
 {
     posix_spawn_file_actions_t eylemler;
     posix_spawn_file_actions_init(&eylemler);
@@ -113,6 +116,11 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
 #else
     const char *yol = HESAP;
     argumanlar.insert(argumanlar.begin(), yol);
+    const std::string sinir = "ulimit -v " + std::to_string(bellek_kb) + " && exec \"$0\" \"$@\"";
+    if (bellek_kb != 0) {
+        yol = "/bin/sh";
+        argumanlar.insert(argumanlar.begin(), {yol, "-c", sinir});
+    }
 #endif
     std::vector<char *> argv;
     for (std::string &a : argumanlar)
@@ -183,14 +191,14 @@ struct Kosu {
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it), standard error read through a pipe.
 Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> argumanlar = {},
-              bool sigpipe_varsayilan = true)
+              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0)
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
     EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
-    const pid_t pid =
-        baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar), sigpipe_varsayilan);
+    const pid_t pid = baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar),
+                             sigpipe_varsayilan, bellek_kb);
     close(cb[1]);
     close(hb[1]);
     Kosu k;
@@ -478,6 +486,69 @@ TEST(Hatalar, OkunamayanGirdi)
         EXPECT_EQ(k.durum, 1);
     }
     close(dizin);
+}
+
+// The environment can fail the program without any fault of the input: memory runs out inside a
+// number, or a descriptor shared with another process was left non-blocking.  Running out of
+// memory is a failure, not a failed read (the number is cut in two, so nothing is computed from
+// it); a descriptor that is not ready yet is waited for, and no byte is lost or written twice.
+TEST(Ortam, SayininIcindeBellekBiter)
+{
+#ifdef SARMALAYICI
+    GTEST_SKIP() << "memcheck does not run in 30 MB";
+#endif
+    const int fd = dosya("+\n" + std::string(20000000, '7') + "\n2\n");
+    const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);
+    close(fd);
+    EXPECT_EQ(k.cikti, BASLIK + ISTEM + SAYI1) << "nothing after the prompt the number answered";
+    EXPECT_EQ(k.hata, BELLEK_HATASI);
+    EXPECT_EQ(k.durum, 1);
+}
+
+TEST(Ortam, BeklemeyenGirdiBeklenir)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int gb[2], cb[2];
+    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(gb[0], F_SETFL, O_NONBLOCK), 0); // the program's end
+    const pid_t pid = baslat(gb[0], cb[1], STDERR_FILENO, NOKTA);
+    close(gb[0]);
+    close(cb[1]);
+    for (const char *parca : {"+ 2", " 3\n", "u 2 1", "0\n", "e\n"}) {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(write(gb[1], parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
+    }
+    const auto son = Saat::now() + 20s;
+    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cb[0], std::string::npos, son)));
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    close(gb[1]);
+    close(cb[0]);
+}
+
+TEST(Ortam, BeklemeyenCiktiYavasOkunur)
+{
+    const std::string girdi = std::string(20000, 'h') + "+ 2 3\ne\n";
+    std::vector<std::string> gecisler(20000, YARDIM);
+    gecisler.push_back(iki(cevap("5")));
+    int cb[2];
+    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(cb[1], F_SETFL, O_NONBLOCK), 0); // the program's end
+    const int fd = dosya(girdi);
+    const pid_t pid = baslat(fd, cb[1], STDERR_FILENO, NOKTA);
+    close(fd);
+    close(cb[1]);
+    // a reader far slower than the program, so that the pipe is full most of the time
+    const auto son = Saat::now() + 60s;
+    std::string cikti, parca;
+    do {
+        std::this_thread::sleep_for(1ms);
+        parca = oku(cb[0], 4096, son);
+        cikti += parca;
+    } while (!parca.empty());
+    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    close(cb[0]);
 }
 
 // A number of 10^8 digits: the C library holds the whole token while it converts it, then the
