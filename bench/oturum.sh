@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A scripted session of 100,000 requests (+ - * / on whole numbers, and small powers) read from a
 # file, the answers written to a pipe.  Times, in turns: hesap; awk doing the same dialogue; and
 # hesap_tamponlu, the same program flushing only at the end, which is the floor the C library's

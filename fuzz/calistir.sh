@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A bounded fuzzing campaign on the real program: AFL++ feeds it arbitrary bytes on standard input,
 # one instance under the C locale and one under a Turkish one, each for SURE seconds.  The build is
 # instrumented and runs under AddressSanitizer and UndefinedBehaviorSanitizer, so a sanitizer

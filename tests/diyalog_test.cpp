@@ -494,8 +494,8 @@ TEST(Hatalar, OkunamayanGirdi)
 // it); a descriptor that is not ready yet is waited for, and no byte is lost or written twice.
 TEST(Ortam, SayininIcindeBellekBiter)
 {
-#ifdef SARMALAYICI
-    GTEST_SKIP() << "memcheck does not run in 30 MB";
+#if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
 #endif
     const int fd = dosya("+\n" + std::string(20000000, '7') + "\n2\n");
     const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);

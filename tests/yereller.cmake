@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the locales the dialogue tests run under, below DIZIN:
 #   utf8/tr_TR.UTF-8, iso/tr_TR.ISO-8859-9 (what glibc's alias file makes of "Turkish"),
 #   and bos/, empty, where no Turkish locale is found and the program stays in the C locale.
