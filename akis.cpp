@@ -13,6 +13,13 @@
 #include <unistd.h>
 #endif
 
+#if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <editline/readline.h>
+#endif
+
 #if defined(__GLIBC__)
 // Waits until the descriptor can be used again; its flags are shared with other processes, so a
 // non-blocking one stays non-blocking.
@@ -57,14 +64,65 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 }
 #endif
 
+#if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
+// A person at a terminal gets each line through the editor, which the stream then hands out as if
+// it had been read: the dialogue's conversions cannot tell the difference.  The prompt is already
+// on the screen and ends in a line feed, so the editor's own prompt is empty.
+static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
+{
+    auto *a = static_cast<Akis *>(cerez);
+    if (a->satir == nullptr) {
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return -1;
+        char *satir = readline("");
+        if (satir == nullptr)
+            return 0; // Ctrl-D on an empty line
+        if (*satir != '\0')
+            add_history(satir);
+        *a = Akis{a->girdi, satir, 0, std::strlen(satir) + 1};
+    }
+    // the line's own bytes, then the line feed the editor took
+    const size_t n = std::min(boyut, a->uzunluk - a->okunan), metin = std::min(n, a->uzunluk - 1 - a->okunan);
+    std::memcpy(tampon, a->satir + a->okunan, metin);
+    if (metin < n)
+        tampon[metin] = '\n';
+    a->okunan += n;
+    if (a->okunan == a->uzunluk) {
+        std::free(a->satir);
+        a->satir = nullptr;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+// Editing only where a person types and reads: both ends on a terminal.  The editor writes to the
+// terminal itself, not through the dialogue's stream; history lasts for the run, in memory only.
+static bool duzenleyici_ac()
+{
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+        return false;
+    rl_instream = stdin;
+    rl_outstream = stdout;
+    rl_inhibit_completion = 1; // there are no names to complete: Tab is a blank like any other
+    if (rl_initialize() != 0)
+        return false;
+    using_history();
+    return true;
+}
+#endif
+
 void akis_ac(Akis *a)
 {
     *a = Akis{stdin, nullptr, 0, 0};
 #if defined(__GLIBC__)
+    cookie_read_function_t *oku = girdi_oku;
+#if defined(HESAP_SATIR_DUZENLEME)
+    if (duzenleyici_ac())
+        oku = satir_oku;
+#endif
     // The GNU C library lets stdout be replaced; the dialogue then writes through our writer.
     if (std::FILE *cikti = fopencookie(nullptr, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
         stdout = cikti;
-    if (std::FILE *girdi = fopencookie(a, "r", {girdi_oku, nullptr, nullptr, nullptr}))
+    if (std::FILE *girdi = fopencookie(a, "r", {oku, nullptr, nullptr, nullptr}))
         a->girdi = girdi;
 #endif
 }
@@ -80,4 +138,12 @@ bool okumadan_once(const Akis *a)
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
-void akis_kapat(Akis *a) { static_cast<void>(a); }
+void akis_kapat(Akis *a)
+{
+#if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
+    std::free(a->satir); // the rest of a line the exit key stood in
+    a->satir = nullptr;
+#else
+    static_cast<void>(a);
+#endif
+}

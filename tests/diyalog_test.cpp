@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -424,6 +425,127 @@ TEST(Terminal, GirdiSonuBirKezYeter)
     EXPECT_EQ(k.durum, 0);
     close(uc);
     close(ana);
+}
+
+// A person at a terminal: the program runs with a pseudo-terminal as its controlling terminal and
+// all three descriptors, and the test types only after it has seen the prompt it answers.
+class Kisi {
+  public:
+    explicit Kisi(int yerel)
+    {
+        ana_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(ana_, 0);
+        EXPECT_EQ(grantpt(ana_), 0);
+        EXPECT_EQ(unlockpt(ana_), 0);
+        tcgetattr(ana_, &ilk_);
+        const std::string uc = ptsname(ana_), yp = locpath(yerel);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // the new session's first terminal becomes its controlling one, so Ctrl-C is a signal
+            setsid();
+            const int fd = open(uc.c_str(), O_RDWR);
+            for (int i = 0; i < 3; ++i)
+                dup2(fd, i);
+            setenv("TERM", "xterm", 1);
+            putenv(const_cast<char *>(yp.c_str()));
+            signal(SIGINT, SIG_DFL);
+            execl(HESAP, HESAP, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Kisi()
+    {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(ana_);
+    }
+    Kisi(const Kisi &) = delete;
+    Kisi &operator=(const Kisi &) = delete;
+
+    // Waits until the screen has shown the operation prompt n times in all.
+    void istemi_bekle(std::size_t n)
+    {
+        const std::string istem = "Girin.(Çıkış için:E,Yardım İçin:H)";
+        const auto son = Saat::now() + 20s;
+        while (sayi(istem) < n) {
+            const std::string parca = oku(ana_, 1, son);
+            ASSERT_FALSE(parca.empty()) << "no prompt " << n << "; the screen so far:\n" << ekran_;
+            ekran_ += parca;
+        }
+    }
+    // Types, as fast as a paste.
+    void yaz(const std::string &tuslar)
+    {
+        EXPECT_EQ(write(ana_, tuslar.data(), tuslar.size()), static_cast<ssize_t>(tuslar.size()));
+    }
+    int bitisi_bekle_(Saat::duration sure = 20s)
+    {
+        const int durum = bitisi_bekle(pid_, Saat::now() + sure);
+        pid_ = -1;
+        return durum;
+    }
+    bool ayni_kipler() const
+    {
+        termios son;
+        tcgetattr(ana_, &son);
+        return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
+               son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
+    }
+    const std::string &ekran() const { return ekran_; }
+
+  private:
+    std::size_t sayi(const std::string &s) const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = ekran_.find(s); i != std::string::npos; i = ekran_.find(s, i + 1))
+            ++n;
+        return n;
+    }
+    int ana_ = -1;
+    pid_t pid_ = -1;
+    termios ilk_{};
+    std::string ekran_;
+};
+
+// Line editing, where the program was built with it: a line is edited before the dialogue reads
+// it, and earlier lines come back.
+TEST(Duzenleme, OkTuslariVeGecmis)
+{
+#ifndef HESAP_SATIR_DUZENLEME
+    GTEST_SKIP() << "built without libedit";
+#endif
+    for (const int yerel : {NOKTA, UTF8}) {
+        Kisi kisi(yerel);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 12\x1b[D3\r"); // 12, a left arrow, 3: the number 132
+        kisi.yaz("4\r");
+        kisi.istemi_bekle(2);
+        kisi.yaz("\x1b[A\x1b[A\r"); // up twice: "+ 132" again, then a new second number
+        kisi.yaz("8\r");
+        kisi.istemi_bekle(3);
+        kisi.yaz("u 2 1\x01\x0b* 2 21\r"); // Ctrl-A, Ctrl-K: the line replaced
+        kisi.istemi_bekle(4);
+        kisi.yaz("\x04"); // Ctrl-D on an empty line ends the input
+        EXPECT_EQ(kisi.bitisi_bekle_(), 0) << yerel_adi(yerel);
+        EXPECT_NE(kisi.ekran().find("Cevap: 136"), std::string::npos) << kisi.ekran();
+        EXPECT_NE(kisi.ekran().find("Cevap: 140"), std::string::npos) << kisi.ekran();
+        EXPECT_NE(kisi.ekran().find("Cevap: 42"), std::string::npos) << kisi.ekran();
+        EXPECT_TRUE(kisi.ayni_kipler()) << yerel_adi(yerel);
+    }
+}
+
+// Ctrl-C ends the program as it always has, and the terminal is left as it was found.
+TEST(Duzenleme, CtrlCTerminaliBirakir)
+{
+    Kisi kisi(UTF8);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2");
+    std::this_thread::sleep_for(100ms);
+    kisi.yaz("\x03");
+    EXPECT_EQ(kisi.bitisi_bekle_(), 128 + SIGINT);
+    EXPECT_TRUE(kisi.ayni_kipler());
 }
 
 // A failure is not reported as success: standard output that cannot be written, or standard

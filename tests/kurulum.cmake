@@ -10,7 +10,7 @@
 # set it).
 #
 #   cmake -DKIP=kurulum|paket -DYAPI=<build dir> -DHEDEF=<scratch dir> -DYERELLER=<test locales>
-#         -DKAYNAK=<source dir> -DSURUM=<package version> -P kurulum.cmake
+#         -DKAYNAK=<source dir> -DSURUM=<package version> -DDUZENLEME=<built with libedit> -P kurulum.cmake
 
 function(calistir)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE sonuc OUTPUT_VARIABLE cikti ERROR_VARIABLE hata)
@@ -37,7 +37,8 @@ elseif(KIP STREQUAL "paket")
   calistir(cpack -G DEB -B "${HEDEF}/paket" --config "${YAPI}/CPackConfig.cmake")
   file(GLOB deb "${HEDEF}/paket/*.deb")
   calistir(dpkg-deb --field "${deb}" Version Depends)
-  if(NOT cikti MATCHES "Version: ${SURUM}\n" OR NOT cikti MATCHES "Depends: [^\n]*libc6")
+  if(NOT cikti MATCHES "Version: ${SURUM}\n" OR NOT cikti MATCHES "Depends: [^\n]*libc6"
+     OR (DUZENLEME AND NOT cikti MATCHES "Depends: [^\n]*libedit2"))
     message(FATAL_ERROR "unexpected control fields:\n${cikti}")
   endif()
   set(kok "${HEDEF}/kok/usr")
