@@ -3,7 +3,8 @@
 // yet a script whose input is already there should not pay a write for every prompt.  On the GNU C
 // library both streams are cookie streams of our own: input flushes standard output only when a
 // read would wait, and both ends ride out descriptors left non-blocking by whoever shares them.
-// Elsewhere the dialogue flushes before every read.
+// Elsewhere the dialogue flushes before every read.  On Windows the streams carry the same bytes
+// as on Linux (binary mode, line feeds alone) and a console is switched to UTF-8 for the run.
 
 #include "akis.h"
 
@@ -11,6 +12,12 @@
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#endif
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 #endif
 
 #if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
@@ -110,6 +117,63 @@ static bool duzenleyici_ac()
 }
 #endif
 
+#if defined(_WIN32)
+// The console's code pages as found, for every way out.  A control handler gets no context, so
+// they are kept here: the one piece of state the program has outside main.
+struct KodSayfalari {
+    UINT girdi, cikti;
+};
+
+static KodSayfalari *eski_sayfalar()
+{
+    static KodSayfalari sayfalar = {0, 0};
+    return &sayfalar;
+}
+
+static void sayfalari_geri_ver()
+{
+    const KodSayfalari *eski = eski_sayfalar();
+    if (eski->girdi != 0)
+        SetConsoleCP(eski->girdi);
+    if (eski->cikti != 0)
+        SetConsoleOutputCP(eski->cikti);
+}
+
+// Ctrl-C, Ctrl-Break, closing the window: the console is given back, then Windows ends the
+// program as it would have.
+static BOOL WINAPI konsol_olayi(DWORD)
+{
+    sayfalari_geri_ver();
+    return FALSE;
+}
+
+static bool konsol_mu(DWORD tutamak)
+{
+    DWORD kip;
+    return GetConsoleMode(GetStdHandle(tutamak), &kip) != 0;
+}
+
+// Pipes and files get exactly the bytes written, line feeds alone; so does a console, which shows
+// a line feed as a new line.  A console's input stays in text mode, where Ctrl-Z then Enter is
+// the end of input.  The texts are UTF-8, and so is a console for the run.
+static void windows_ac()
+{
+    const bool konsol_girdi = konsol_mu(STD_INPUT_HANDLE), konsol_cikti = konsol_mu(STD_OUTPUT_HANDLE);
+    if (!konsol_girdi)
+        _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    if (!konsol_girdi && !konsol_cikti)
+        return;
+    KodSayfalari *eski = eski_sayfalar();
+    if (konsol_girdi && (eski->girdi = GetConsoleCP()) != CP_UTF8)
+        SetConsoleCP(CP_UTF8);
+    if (konsol_cikti && (eski->cikti = GetConsoleOutputCP()) != CP_UTF8)
+        SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCtrlHandler(konsol_olayi, TRUE);
+}
+#endif
+
 void akis_ac(Akis *a)
 {
     *a = Akis{stdin, nullptr, 0, 0};
@@ -124,6 +188,8 @@ void akis_ac(Akis *a)
         stdout = cikti;
     if (std::FILE *girdi = fopencookie(a, "r", {oku, nullptr, nullptr, nullptr}))
         a->girdi = girdi;
+#elif defined(_WIN32)
+    windows_ac();
 #endif
 }
 
@@ -145,5 +211,9 @@ void akis_kapat(Akis *a)
     a->satir = nullptr;
 #else
     static_cast<void>(a);
+#endif
+#if defined(_WIN32)
+    std::fflush(stdout); // what the dialogue wrote last, in the code page it was written for
+    sayfalari_geri_ver();
 #endif
 }

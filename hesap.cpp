@@ -23,6 +23,7 @@ static_assert(FLT_EVAL_METHOD == 0, "single precision must round at every step, 
 
 static void yerel_ayarla();
 static bool sayi_iste(const Akis *a, const char *istem, float *hucre);
+static void cevabi_yaz(const char *bicim, float sonuc);
 static int bitir(Akis *a, bool yarida);
 
 // The dialogue, one pass per key; the operands keep their values from pass to pass.
@@ -61,7 +62,7 @@ int main()
                 son_us[1] = ikinci;
             }
             sonuc = son_us[2];
-            std::printf("\n Cevap: %g", sonuc);
+            cevabi_yaz("%g", sonuc);
             break;
         case '+':
         case '-':
@@ -75,7 +76,7 @@ int main()
                     std::fputs("sıfıra bölünemez.", stdout);
                 } else {
                     bol(&birinci, &ikinci, &sonuc);
-                    std::printf("\n Cevap: %.2f", sonuc);
+                    cevabi_yaz("%.2f", sonuc);
                 }
                 break;
             }
@@ -85,7 +86,7 @@ int main()
                 cikar(&birinci, &ikinci, &sonuc);
             else
                 carp(&birinci, &ikinci, &sonuc);
-            std::printf("\n Cevap: %g", sonuc);
+            cevabi_yaz("%g", sonuc);
             break;
         default:
             std::fputs("yanlış giriş", stdout);
@@ -112,6 +113,18 @@ static bool sayi_iste(const Akis *a, const char *istem, float *hucre)
         return false;
     const int okunan = std::fscanf(a->girdi, "%f", hucre);
     return !std::ferror(a->girdi) && (okunan != EOF || std::feof(a->girdi));
+}
+
+// "\n Cevap: " and the answer in the given conversion.  A NaN's minus is not shown by every C
+// library (MinGW-w64's drops it), so it is written before the conversion of the positive NaN.
+static void cevabi_yaz(const char *bicim, float sonuc)
+{
+    std::fputs("\n Cevap: ", stdout);
+    if (std::isnan(sonuc) && std::signbit(sonuc)) {
+        std::fputc('-', stdout);
+        sonuc = -sonuc;
+    }
+    std::printf(bicim, sonuc);
 }
 
 // An answer that could not be written or an input that could not be read is not a success.  A

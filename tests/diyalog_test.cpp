@@ -83,7 +83,7 @@ constexpr int BORU = -2;   // the test reads this output through a pipe
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
 // it is to be inherited (ignored, as this test program ignores it), and its address space limited
 // to bellek_kb where that is not 0.  Built with SARMALAYICI, the program runs under Valgrind's
-// memcheck, whose findings change the exit status.
+// memcheck, whose findings change the exit status; built with WINE, it is hesap.exe under Wine.
 pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {},
              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0)
 {
@@ -111,9 +111,15 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
             ortam.push_back(*e);
     ortam.push_back(const_cast<char *>(yp.c_str()));
     ortam.push_back(nullptr);
-#ifdef SARMALAYICI
+#if defined(SARMALAYICI) || defined(WINE)
+    static_cast<void>(bellek_kb); // the tests that limit it do not run here
+#endif
+#if defined(SARMALAYICI)
     const char *yol = SARMALAYICI;
     argumanlar.insert(argumanlar.begin(), {yol, "--quiet", "--error-exitcode=99", "--leak-check=full", HESAP});
+#elif defined(WINE)
+    const char *yol = WINE;
+    argumanlar.insert(argumanlar.begin(), {yol, HESAP});
 #else
     const char *yol = HESAP;
     argumanlar.insert(argumanlar.begin(), yol);
@@ -191,15 +197,15 @@ struct Kosu {
 
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it), standard error read through a pipe.
-Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> argumanlar = {},
-              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0)
+Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::string> &argumanlar, bool sigpipe_varsayilan,
+              unsigned long bellek_kb)
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
     EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
-    const pid_t pid = baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, std::move(argumanlar),
-                             sigpipe_varsayilan, bellek_kb);
+    const pid_t pid =
+        baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, argumanlar, sigpipe_varsayilan, bellek_kb);
     close(cb[1]);
     close(hb[1]);
     Kosu k;
@@ -209,6 +215,21 @@ Kosu calistir(int girdi, int yerel, int cikti = BORU, std::vector<std::string> a
     k.durum = bitisi_bekle(pid, son);
     close(cb[0]);
     close(hb[0]);
+    return k;
+}
+
+Kosu calistir(int girdi, int yerel, int cikti = BORU, const std::vector<std::string> &argumanlar = {},
+              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0)
+{
+    Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb);
+#ifdef WINE
+    // About one start in a thousand, Wine makes a process that never runs: one that printed
+    // nothing at all, not even the banner, is started once more.
+    if (k.cikti.empty() && k.hata.empty() && cikti == BORU) {
+        lseek(girdi, 0, SEEK_SET);
+        k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb);
+    }
+#endif
     return k;
 }
 
@@ -321,13 +342,20 @@ struct Ornek {
     int yerel;
 };
 
+// Under Wine the Turkish locale is always there, under its Windows name: the C-locale rows cannot
+// apply, and the two Turkish ones are the same, so those rows run once.
 std::vector<Ornek> ornekler()
 {
     std::vector<Ornek> v;
     for (const Durum &d : durumlar)
+#ifdef WINE
+        if (d.yereller & UTF8)
+            v.push_back({&d, UTF8});
+#else
         for (int y : {NOKTA, UTF8, ISO})
             if (d.yereller & y)
                 v.push_back({&d, y});
+#endif
     return v;
 }
 
@@ -412,6 +440,9 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
 // the end typed at a number read must still end the program at the next key read.
 TEST(Terminal, GirdiSonuBirKezYeter)
 {
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
     const int ana = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(ana, 0);
     ASSERT_EQ(grantpt(ana), 0);
@@ -513,6 +544,9 @@ class Kisi {
 // it, and earlier lines come back.
 TEST(Duzenleme, OkTuslariVeGecmis)
 {
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
 #ifndef HESAP_SATIR_DUZENLEME
     GTEST_SKIP() << "built without libedit";
 #endif
@@ -539,6 +573,9 @@ TEST(Duzenleme, OkTuslariVeGecmis)
 // Ctrl-C ends the program as it always has, and the terminal is left as it was found.
 TEST(Duzenleme, CtrlCTerminaliBirakir)
 {
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
     Kisi kisi(UTF8);
     kisi.istemi_bekle(1);
     kisi.yaz("+ 2");
@@ -575,7 +612,8 @@ TEST(Hatalar, YazilamayanCikti)
 }
 
 // A reader of standard output that has gone away, while the program waits for input that never
-// comes: SIGPIPE at its default ends it; ignored, the write error does, with status 1.
+// comes: SIGPIPE at its default ends it; ignored, the write error does, with status 1.  Windows
+// has no SIGPIPE: there it is always the write error.
 TEST(Hatalar, OkuyucusuGidenBoru)
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -588,9 +626,12 @@ TEST(Hatalar, OkuyucusuGidenBoru)
         close(gb[0]);
         close(gb[1]);
         close(cb[1]);
+#ifndef WINE
         if (varsayilan) {
             EXPECT_EQ(k.durum, 128 + SIGPIPE);
-        } else {
+        } else
+#endif
+        {
             EXPECT_EQ(k.hata, CIKTI_HATASI);
             EXPECT_EQ(k.durum, 1);
         }
@@ -616,6 +657,9 @@ TEST(Hatalar, OkunamayanGirdi)
 // it); a descriptor that is not ready yet is waited for, and no byte is lost or written twice.
 TEST(Ortam, SayininIcindeBellekBiter)
 {
+#ifdef WINE
+    GTEST_SKIP() << "Wine needs more address space than the limit";
+#endif
 #if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
 #endif
@@ -677,6 +721,9 @@ TEST(Ortam, BeklemeyenCiktiYavasOkunur)
 // dialogue goes on.
 TEST(Girdi, YuzMilyonBasamakliSayi)
 {
+#ifdef WINE
+    GTEST_SKIP() << "MinGW-w64's conversion is quadratic: 10^8 digits would take days";
+#endif
 #ifdef SARMALAYICI
     GTEST_SKIP() << "100 MB through memcheck proves nothing the table does not";
 #endif
