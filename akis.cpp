@@ -47,7 +47,7 @@ static ssize_t cikti_yaz(void *, const char *veri, size_t boyut)
             yazilan += static_cast<size_t>(n);
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             bekle(STDOUT_FILENO, POLLOUT);
-        else if (n < 0 && errno != EINTR)
+        else if (n == 0 || errno != EINTR)
             return -1;
     }
     return static_cast<ssize_t>(boyut);
