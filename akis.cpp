@@ -27,6 +27,9 @@
 #include <editline/readline.h>
 #endif
 
+// Puts what the dialogue wrote on the screen; false once standard output cannot be written.
+static bool cikti_bosalt() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 #if defined(__GLIBC__)
 // Waits until the descriptor can be used again; its flags are shared with other processes, so a
 // non-blocking one stays non-blocking.
@@ -57,7 +60,7 @@ static ssize_t cikti_yaz(void *, const char *veri, size_t boyut)
 static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 {
     pollfd p = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) != 1 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+    if (poll(&p, 1, 0) != 1 && !cikti_bosalt())
         return -1;
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, tampon, boyut);
@@ -79,7 +82,7 @@ static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
 {
     auto *a = static_cast<Akis *>(cerez);
     if (a->satir == nullptr) {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        if (!cikti_bosalt())
             return -1;
         char *satir = readline("");
         if (satir == nullptr)
@@ -120,23 +123,16 @@ static bool duzenleyici_ac()
 #if defined(_WIN32)
 // The console's code pages as found, for every way out.  A control handler gets no context, so
 // they are kept here: the one piece of state the program has outside main.
-struct KodSayfalari {
+static struct {
     UINT girdi, cikti;
-};
-
-static KodSayfalari *eski_sayfalar()
-{
-    static KodSayfalari sayfalar = {0, 0};
-    return &sayfalar;
-}
+} eski_sayfalar = {0, 0};
 
 static void sayfalari_geri_ver()
 {
-    const KodSayfalari *eski = eski_sayfalar();
-    if (eski->girdi != 0)
-        SetConsoleCP(eski->girdi);
-    if (eski->cikti != 0)
-        SetConsoleOutputCP(eski->cikti);
+    if (eski_sayfalar.girdi != 0)
+        SetConsoleCP(eski_sayfalar.girdi);
+    if (eski_sayfalar.cikti != 0)
+        SetConsoleOutputCP(eski_sayfalar.cikti);
 }
 
 // Ctrl-C, Ctrl-Break, closing the window: the console is given back, then Windows ends the
@@ -165,10 +161,9 @@ static void windows_ac()
     _setmode(_fileno(stderr), _O_BINARY);
     if (!konsol_girdi && !konsol_cikti)
         return;
-    KodSayfalari *eski = eski_sayfalar();
-    if (konsol_girdi && (eski->girdi = GetConsoleCP()) != CP_UTF8)
+    if (konsol_girdi && (eski_sayfalar.girdi = GetConsoleCP()) != CP_UTF8)
         SetConsoleCP(CP_UTF8);
-    if (konsol_cikti && (eski->cikti = GetConsoleOutputCP()) != CP_UTF8)
+    if (konsol_cikti && (eski_sayfalar.cikti = GetConsoleOutputCP()) != CP_UTF8)
         SetConsoleOutputCP(CP_UTF8);
     SetConsoleCtrlHandler(konsol_olayi, TRUE);
 }
@@ -201,7 +196,7 @@ bool okumadan_once(const Akis *a)
 #else
     static_cast<void>(a);
 #endif
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return cikti_bosalt();
 }
 
 void akis_kapat(Akis *a)
@@ -213,7 +208,6 @@ void akis_kapat(Akis *a)
     static_cast<void>(a);
 #endif
 #if defined(_WIN32)
-    std::fflush(stdout); // what the dialogue wrote last, in the code page it was written for
     sayfalari_geri_ver();
 #endif
 }

@@ -21,7 +21,7 @@ void akis_ac(Akis *a);
 // waits, this does; false when standard output can no longer be written, so nobody is waiting.
 bool okumadan_once(const Akis *a);
 
-// Gives the terminal or console back as it was found.
+// Gives the terminal or console back as it was found, once the dialogue has flushed its output.
 void akis_kapat(Akis *a);
 
 #endif

@@ -400,21 +400,35 @@ TEST(Argumanlar, YokSayilir)
     EXPECT_EQ(k.durum, 0);
 }
 
+// The program between two pipes, in the C locale: the test writes its input into *yaz and reads
+// its output from *oku.  Its input end may be left non-blocking, as another process may leave it.
+pid_t borular_arasinda(int *yaz, int *oku, bool bloklamasiz_girdi = false)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int gb[2], cb[2];
+    EXPECT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    if (bloklamasiz_girdi) {
+        EXPECT_EQ(fcntl(gb[0], F_SETFL, O_NONBLOCK), 0);
+    }
+    const pid_t pid = baslat(gb[0], cb[1], STDERR_FILENO, NOKTA);
+    close(gb[0]);
+    close(cb[1]);
+    *yaz = gb[1];
+    *oku = cb[0];
+    return pid;
+}
+
 // A client on pipes answers only what it has seen: each prompt must arrive before the program
 // waits, and the exit key must end the program while its input is still open.
 TEST(Boru, HerIstemBeklemedenOnceGorunur)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    int gb[2], cb[2];
-    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
-    const pid_t pid = baslat(gb[0], cb[1], STDERR_FILENO, NOKTA);
-    close(gb[0]);
-    close(cb[1]);
+    int girdi, cikti;
+    const pid_t pid = borular_arasinda(&girdi, &cikti);
     const auto son = Saat::now() + 20s;
-    auto bekle = [&](const std::string &beklenen) { EXPECT_EQ(oku(cb[0], beklenen.size(), son), beklenen); };
+    auto bekle = [&](const std::string &beklenen) { EXPECT_EQ(oku(cikti, beklenen.size(), son), beklenen); };
     auto yaz = [&](const std::string &s) {
-        EXPECT_EQ(write(gb[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+        EXPECT_EQ(write(girdi, s.data(), s.size()), static_cast<ssize_t>(s.size()));
     };
 
     bekle(BASLIK + ISTEM);
@@ -431,9 +445,9 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
     yaz("h e\n");
     bekle(YARDIM + ISTEM);
     EXPECT_EQ(bitisi_bekle(pid, son), 0);
-    EXPECT_EQ(oku(cb[0], std::string::npos, son), "") << "nothing after the exit key";
-    close(gb[1]);
-    close(cb[0]);
+    EXPECT_EQ(oku(cikti, std::string::npos, son), "") << "nothing after the exit key";
+    close(girdi);
+    close(cikti);
 }
 
 // On a terminal an end of input is one keystroke, and the terminal would go on reading after it:
@@ -511,9 +525,9 @@ class Kisi {
     {
         EXPECT_EQ(write(ana_, tuslar.data(), tuslar.size()), static_cast<ssize_t>(tuslar.size()));
     }
-    int bitisi_bekle_(Saat::duration sure = 20s)
+    int bitisini_bekle()
     {
-        const int durum = bitisi_bekle(pid_, Saat::now() + sure);
+        const int durum = bitisi_bekle(pid_, Saat::now() + 20s);
         pid_ = -1;
         return durum;
     }
@@ -562,7 +576,7 @@ TEST(Duzenleme, OkTuslariVeGecmis)
         kisi.yaz("u 2 1\x01\x0b* 2 21\r"); // Ctrl-A, Ctrl-K: the line replaced
         kisi.istemi_bekle(4);
         kisi.yaz("\x04"); // Ctrl-D on an empty line ends the input
-        EXPECT_EQ(kisi.bitisi_bekle_(), 0) << yerel_adi(yerel);
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << yerel_adi(yerel);
         EXPECT_NE(kisi.ekran().find("Cevap: 136"), std::string::npos) << kisi.ekran();
         EXPECT_NE(kisi.ekran().find("Cevap: 140"), std::string::npos) << kisi.ekran();
         EXPECT_NE(kisi.ekran().find("Cevap: 42"), std::string::npos) << kisi.ekran();
@@ -581,7 +595,7 @@ TEST(Duzenleme, CtrlCTerminaliBirakir)
     kisi.yaz("+ 2");
     std::this_thread::sleep_for(100ms);
     kisi.yaz("\x03");
-    EXPECT_EQ(kisi.bitisi_bekle_(), 128 + SIGINT);
+    EXPECT_EQ(kisi.bitisini_bekle(), 128 + SIGINT);
     EXPECT_TRUE(kisi.ayni_kipler());
 }
 
@@ -673,23 +687,17 @@ TEST(Ortam, SayininIcindeBellekBiter)
 
 TEST(Ortam, BeklemeyenGirdiBeklenir)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    int gb[2], cb[2];
-    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
-    ASSERT_EQ(fcntl(gb[0], F_SETFL, O_NONBLOCK), 0); // the program's end
-    const pid_t pid = baslat(gb[0], cb[1], STDERR_FILENO, NOKTA);
-    close(gb[0]);
-    close(cb[1]);
+    int girdi, cikti;
+    const pid_t pid = borular_arasinda(&girdi, &cikti, true);
     for (const char *parca : {"+ 2", " 3\n", "u 2 1", "0\n", "e\n"}) {
         std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(write(gb[1], parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
+        EXPECT_EQ(write(girdi, parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
     }
     const auto son = Saat::now() + 20s;
-    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cb[0], std::string::npos, son)));
+    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cikti, std::string::npos, son)));
     EXPECT_EQ(bitisi_bekle(pid, son), 0);
-    close(gb[1]);
-    close(cb[0]);
+    close(girdi);
+    close(cikti);
 }
 
 TEST(Ortam, BeklemeyenCiktiYavasOkunur)

@@ -29,10 +29,10 @@ elseif(KIP STREQUAL "paket")
   if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     execute_process(COMMAND git -C "${KAYNAK}" log -1 --format=%ct OUTPUT_VARIABLE zaman
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    set(ENV{SOURCE_DATE_EPOCH} "${zaman}")
     if(NOT zaman)
-      set(ENV{SOURCE_DATE_EPOCH} 1797552000)
+      set(zaman 1797552000) # a source without its history
     endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${zaman}")
   endif()
   calistir(cpack -G DEB -B "${HEDEF}/paket" --config "${YAPI}/CPackConfig.cmake")
   file(GLOB deb "${HEDEF}/paket/*.deb")
