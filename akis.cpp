@@ -165,6 +165,15 @@ static void windows_ac()
         SetConsoleCP(CP_UTF8);
     if (konsol_cikti && (eski_sayfalar.cikti = GetConsoleOutputCP()) != CP_UTF8)
         SetConsoleOutputCP(CP_UTF8);
+    // The C library writes an unbuffered console a byte at a time, and the console decodes each
+    // write alone, so a two-byte letter would show as two wrong ones.  Fully buffered, a console
+    // gets a whole pass in one write: the output is flushed before every read, and no pass
+    // writes more than a small part of the buffer.
+    if (konsol_cikti) {
+        std::setvbuf(stdout, nullptr, _IOFBF, 4096);
+        if (konsol_mu(STD_ERROR_HANDLE))
+            std::setvbuf(stderr, nullptr, _IOFBF, 512);
+    }
     SetConsoleCtrlHandler(konsol_olayi, TRUE);
 }
 #endif
