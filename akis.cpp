@@ -21,10 +21,7 @@
 #endif
 
 #if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <editline/readline.h>
+#include "duzenleyici.h"
 #endif
 
 // Puts what the dialogue wrote on the screen; false once standard output cannot be written.
@@ -76,47 +73,10 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 
 #if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
 // A person at a terminal gets each line through the editor, which the stream then hands out as if
-// it had been read: the dialogue's conversions cannot tell the difference.  The prompt is already
-// on the screen and ends in a line feed, so the editor's own prompt is empty.
+// it had been read: the dialogue's conversions cannot tell the difference.
 static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
 {
-    auto *a = static_cast<Akis *>(cerez);
-    if (a->satir == nullptr) {
-        if (!cikti_bosalt())
-            return -1;
-        char *satir = readline("");
-        if (satir == nullptr)
-            return 0; // Ctrl-D on an empty line
-        if (*satir != '\0')
-            add_history(satir);
-        *a = Akis{a->girdi, satir, 0, std::strlen(satir) + 1};
-    }
-    // the line's own bytes, then the line feed the editor took
-    const size_t n = std::min(boyut, a->uzunluk - a->okunan), metin = std::min(n, a->uzunluk - 1 - a->okunan);
-    std::memcpy(tampon, a->satir + a->okunan, metin);
-    if (metin < n)
-        tampon[metin] = '\n';
-    a->okunan += n;
-    if (a->okunan == a->uzunluk) {
-        std::free(a->satir);
-        a->satir = nullptr;
-    }
-    return static_cast<ssize_t>(n);
-}
-
-// Editing only where a person types and reads: both ends on a terminal.  The editor writes to the
-// terminal itself, not through the dialogue's stream; history lasts for the run, in memory only.
-static bool duzenleyici_ac()
-{
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
-        return false;
-    rl_instream = stdin;
-    rl_outstream = stdout;
-    rl_inhibit_completion = 1; // there are no names to complete: Tab is a blank like any other
-    if (rl_initialize() != 0)
-        return false;
-    using_history();
-    return true;
+    return duzenleyici_oku(static_cast<Duzenleyici *>(cerez), tampon, boyut);
 }
 #endif
 
@@ -180,17 +140,21 @@ static void windows_ac()
 
 void akis_ac(Akis *a)
 {
-    *a = Akis{stdin, nullptr, 0, 0};
+    *a = Akis{stdin, nullptr};
 #if defined(__GLIBC__)
-    cookie_read_function_t *oku = girdi_oku;
-#if defined(HESAP_SATIR_DUZENLEME)
-    if (duzenleyici_ac())
-        oku = satir_oku;
-#endif
-    // The GNU C library lets stdout be replaced; the dialogue then writes through our writer.
+    // The GNU C library lets stdout be replaced; the dialogue, and the editor's echo, then write
+    // through our writer.
     if (std::FILE *cikti = fopencookie(nullptr, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
         stdout = cikti;
-    if (std::FILE *girdi = fopencookie(a, "r", {oku, nullptr, nullptr, nullptr}))
+    void *cerez = nullptr;
+    cookie_read_function_t *oku = girdi_oku;
+#if defined(HESAP_SATIR_DUZENLEME)
+    if ((a->duzenleyici = duzenleyici_ac()) != nullptr) {
+        cerez = a->duzenleyici;
+        oku = satir_oku;
+    }
+#endif
+    if (std::FILE *girdi = fopencookie(cerez, "r", {oku, nullptr, nullptr, nullptr}))
         a->girdi = girdi;
 #elif defined(_WIN32)
     windows_ac();
@@ -211,8 +175,9 @@ bool okumadan_once(const Akis *a)
 void akis_kapat(Akis *a)
 {
 #if defined(__GLIBC__) && defined(HESAP_SATIR_DUZENLEME)
-    std::free(a->satir); // the rest of a line the exit key stood in
-    a->satir = nullptr;
+    if (a->duzenleyici != nullptr)
+        duzenleyici_kapat(a->duzenleyici);
+    a->duzenleyici = nullptr;
 #else
     static_cast<void>(a);
 #endif

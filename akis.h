@@ -4,14 +4,13 @@
 #ifndef HESAP_AKIS_H
 #define HESAP_AKIS_H
 
-#include <cstddef>
 #include <cstdio>
 
+struct Duzenleyici;
+
 struct Akis {
-    std::FILE *girdi; // what the dialogue's scanf conversions read; its output stays stdout
-    // The line the editor gave (a terminal on both ends): where the stream has got to in it.
-    char *satir;
-    std::size_t okunan, uzunluk;
+    std::FILE *girdi;         // what the dialogue's scanf conversions read; its output stays stdout
+    Duzenleyici *duzenleyici; // the line editor, where a person types at a terminal
 };
 
 // Opens the dialogue's input and sets up standard output for it.

@@ -10,6 +10,7 @@
 #include "akis.h"
 #include "kuvvet.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -129,15 +130,18 @@ static void cevabi_yaz(const char *bicim, float sonuc)
 
 // An answer that could not be written or an input that could not be read is not a success.  A
 // conversion cut short (yarida) without a read error ran out of memory: glibc's scanf then gives
-// up on a long number without marking the stream.
+// up on a long number without marking the stream.  An input that failed for want of memory (a
+// line editor's line that could not grow) says so too.
 static int bitir(Akis *a, bool yarida)
 {
+    // errno is the failed read's: it was the last call before this one
+    const bool bellek = std::ferror(a->girdi) && errno == ENOMEM;
     int durum = 1;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         std::fputs("hesap: standart çıktıya yazılamadı\n", stderr);
-    else if (std::ferror(a->girdi))
+    else if (std::ferror(a->girdi) && !bellek)
         std::fputs("hesap: standart girdi okunamadı\n", stderr);
-    else if (yarida)
+    else if (yarida || bellek)
         std::fputs("hesap: sayıyı okumaya bellek yetmedi\n", stderr);
     else
         durum = 0;

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// The environment failing the program with no fault of the input: output that cannot be
+// written, input that cannot be read, memory running out, descriptors left non-blocking.
+#include "ortak.h"
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A failure is not reported as success: standard output that cannot be written, or standard
+// input that gives a read error rather than an end, ends the program with status 1 and a line
+// on standard error.
+TEST(Hatalar, YazilamayanCikti)
+{
+    const int dolu = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(dolu, 0);
+    // at the first prompt, and in the middle of a session once the output fills a buffer
+    for (const char *girdi : {"", "e\n", "+ 2 3\nh\nu 2 3\ne\n", "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh + 2 3 e"}) {
+        const int fd = dosya(girdi);
+        const Kosu k = calistir(fd, NOKTA, dolu);
+        close(fd);
+        EXPECT_EQ(k.hata, CIKTI_HATASI) << "input: " << girdi;
+        EXPECT_EQ(k.durum, 1) << "input: " << girdi;
+    }
+    // Nobody would see a prompt: the program must not sit waiting for an answer to it.
+    int gb[2];
+    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    const Kosu k = calistir(gb[0], NOKTA, dolu);
+    EXPECT_EQ(k.hata, CIKTI_HATASI);
+    EXPECT_EQ(k.durum, 1);
+    close(gb[0]);
+    close(gb[1]);
+    close(dolu);
+}
+
+// A reader of standard output that has gone away, while the program waits for input that never
+// comes: SIGPIPE at its default ends it; ignored, the write error does, with status 1.  Windows
+// has no SIGPIPE: there it is always the write error.
+TEST(Hatalar, OkuyucusuGidenBoru)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const bool varsayilan : {true, false}) {
+        int gb[2], cb[2];
+        ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+        close(cb[0]);
+        const Kosu k = calistir(gb[0], NOKTA, cb[1], {}, varsayilan);
+        close(gb[0]);
+        close(gb[1]);
+        close(cb[1]);
+#ifndef WINE
+        if (varsayilan) {
+            EXPECT_EQ(k.durum, 128 + SIGPIPE);
+        } else
+#endif
+        {
+            EXPECT_EQ(k.hata, CIKTI_HATASI);
+            EXPECT_EQ(k.durum, 1);
+        }
+    }
+}
+
+TEST(Hatalar, OkunamayanGirdi)
+{
+    const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dizin, 0);
+    for (const int girdi : {KAPALI, dizin}) {
+        const Kosu k = calistir(girdi, NOKTA);
+        EXPECT_EQ(k.cikti, oturum({})) << "what was written before the read stays exact";
+        EXPECT_EQ(k.hata, GIRDI_HATASI);
+        EXPECT_EQ(k.durum, 1);
+    }
+    close(dizin);
+}
+
+// The environment can fail the program without any fault of the input: memory runs out inside a
+// number, or a descriptor shared with another process was left non-blocking.  Running out of
+// memory is a failure, not a failed read (the number is cut in two, so nothing is computed from
+// it); a descriptor that is not ready yet is waited for, and no byte is lost or written twice.
+TEST(Ortam, SayininIcindeBellekBiter)
+{
+#ifdef WINE
+    GTEST_SKIP() << "Wine needs more address space than the limit";
+#endif
+#if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
+#endif
+    const int fd = dosya("+\n" + std::string(20000000, '7') + "\n2\n");
+    const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);
+    close(fd);
+    EXPECT_EQ(k.cikti, BASLIK + ISTEM + SAYI1) << "nothing after the prompt the number answered";
+    EXPECT_EQ(k.hata, BELLEK_HATASI);
+    EXPECT_EQ(k.durum, 1);
+}
+
+TEST(Ortam, BeklemeyenGirdiBeklenir)
+{
+    int girdi, cikti;
+    const pid_t pid = borular_arasinda(&girdi, &cikti, true);
+    for (const char *parca : {"+ 2", " 3\n", "u 2 1", "0\n", "e\n"}) {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(write(girdi, parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
+    }
+    const auto son = Saat::now() + 20s;
+    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cikti, std::string::npos, son)));
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    close(girdi);
+    close(cikti);
+}
+
+TEST(Ortam, BeklemeyenCiktiYavasOkunur)
+{
+    const std::string girdi = std::string(20000, 'h') + "+ 2 3\ne\n";
+    std::vector<std::string> gecisler(20000, YARDIM);
+    gecisler.push_back(iki(cevap("5")));
+    int cb[2];
+    ASSERT_EQ(pipe2(cb, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(cb[1], F_SETFL, O_NONBLOCK), 0); // the program's end
+    const int fd = dosya(girdi);
+    const pid_t pid = baslat(fd, cb[1], STDERR_FILENO, NOKTA);
+    close(fd);
+    close(cb[1]);
+    // a reader far slower than the program, so that the pipe is full most of the time
+    const auto son = Saat::now() + 60s;
+    std::string cikti, parca;
+    do {
+        std::this_thread::sleep_for(1ms);
+        parca = oku(cb[0], 4096, son);
+        cikti += parca;
+    } while (!parca.empty());
+    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    close(cb[0]);
+}
+
+// A number of 10^8 digits: the C library holds the whole token while it converts it, then the
+// dialogue goes on.
+TEST(Girdi, YuzMilyonBasamakliSayi)
+{
+#ifdef WINE
+    GTEST_SKIP() << "MinGW-w64's conversion is quadratic: 10^8 digits would take days";
+#endif
+#ifdef SARMALAYICI
+    GTEST_SKIP() << "100 MB through memcheck proves nothing the table does not";
+#endif
+    const int fd = dosya("* 0," + std::string(100000000, '3') + " 3\n+ 1 1\ne\n");
+    const Kosu k = calistir(fd, UTF8);
+    close(fd);
+    EXPECT_EQ(k.cikti, oturum({iki(cevap("1")), iki(cevap("2"))}));
+    EXPECT_EQ(k.durum, 0);
+}
+
+} // namespace

@@ -1,0 +1,711 @@
+// SPDX-License-Identifier: MIT
+// The program as a person meets it: on a pseudo-terminal that is its controlling terminal, typed
+// into only after the prompt it answers is on the screen.  Built with WINE, it is hesap.exe in
+// Wine's console on that terminal.
+#include "ortak.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char **environ;
+
+#ifndef ARIZA
+#define ARIZA "" // the fault library is built for Linux only
+#endif
+
+namespace {
+
+// On a terminal an end of input is one keystroke, and the terminal would go on reading after it:
+// the end typed at a number read must still end the program at the next key read.
+TEST(Terminal, GirdiSonuBirKezYeter)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    const int ana = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(ana, 0);
+    ASSERT_EQ(grantpt(ana), 0);
+    ASSERT_EQ(unlockpt(ana), 0);
+    const int uc = open(ptsname(ana), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(uc, 0);
+    const std::string yazilan = "+\n2\n\x04"; // the last byte is the terminal's end-of-input key
+    ASSERT_EQ(write(ana, yazilan.data(), yazilan.size()), static_cast<ssize_t>(yazilan.size()));
+    const Kosu k = calistir(uc, NOKTA);
+    EXPECT_EQ(k.cikti, oturum({iki(cevap("2"))}));
+    EXPECT_EQ(k.durum, 0);
+    close(uc);
+    close(ana);
+}
+
+// How the program is started at the terminal.
+struct Baslangic {
+    int yerel = UTF8;                        // the locales the program finds
+    const char *terminal_yereli = "C.UTF-8"; // the environment's LC_ALL, the terminal's encoding; null: none
+    const char *term = "xterm";
+    // LIDER: the program leads the terminal's session, as under script -c or ssh -t.  IS: it is a
+    // job of a shell-like parent that gives the terminal to it, and continues it whenever it
+    // stops.  KABUK: sh -c 'hesap; echo after=$?', the program in the shell's process group.
+    enum { LIDER, IS, KABUK } kip = LIDER;
+    std::vector<std::string> ortam; // more of the environment
+    bool sighup_yok = false;        // SIGHUP ignored, as under nohup
+    bool bloklamasiz = false;       // the terminal left non-blocking by another process
+    unsigned long bellek_kb = 0;    // the address space limited
+};
+
+class Kisi {
+  public:
+    explicit Kisi(const Baslangic &b = {})
+    {
+        ana_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(ana_, 0);
+        EXPECT_EQ(grantpt(ana_), 0);
+        EXPECT_EQ(unlockpt(ana_), 0);
+        tcgetattr(ana_, &ilk_);
+        fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
+        int rapor[2];
+        EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
+        rapor_ = rapor[0];
+
+        // everything the child needs, made before it is started
+        const std::string uc = ptsname(ana_);
+        std::vector<std::string> ortam = {locpath(b.yerel), "TERM="s + b.term};
+        if (b.terminal_yereli != nullptr)
+            ortam.push_back("LC_ALL="s + b.terminal_yereli);
+        ortam.insert(ortam.end(), b.ortam.begin(), b.ortam.end());
+        for (char **e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "LOCPATH=", 8) != 0 && std::strncmp(*e, "TERM=", 5) != 0 &&
+                std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
+                ortam.emplace_back(*e);
+        std::vector<std::string> arg;
+#ifdef WINE
+        arg = {WINE, HESAP};
+#else
+        if (b.kip == Baslangic::KABUK)
+            arg = {"/bin/sh", "-c", "\"$0\"; echo after=$?", HESAP};
+        else if (b.bellek_kb != 0)
+            arg = {"/bin/sh", "-c", "ulimit -v " + std::to_string(b.bellek_kb) + " && exec \"$0\"", HESAP};
+        else
+            arg = {HESAP};
+#endif
+        std::vector<char *> argv, envp;
+        for (std::string &a : arg)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string &e : ortam)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            // the new session's first terminal becomes its controlling one, so Ctrl-C is a signal
+            setsid();
+            const int fd = open(uc.c_str(), O_RDWR);
+            if (b.bloklamasiz)
+                fcntl(fd, F_SETFL, O_NONBLOCK);
+            for (int i = 0; i < 3; ++i)
+                dup2(fd, i);
+            for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
+                signal(s, SIG_DFL);
+            if (b.sighup_yok)
+                signal(SIGHUP, SIG_IGN);
+            if (b.kip == Baslangic::IS)
+                kabuk_ol(rapor[1], argv.data(), envp.data());
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(rapor[1]);
+        program_ = pid_;
+        if (b.kip == Baslangic::IS) {
+            EXPECT_EQ(read(rapor_, &program_, sizeof program_), static_cast<ssize_t>(sizeof program_));
+        }
+    }
+    ~Kisi()
+    {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(-pid_, SIGKILL);
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (program_ != pid_)
+            kill(program_, SIGKILL);
+        if (ana_ >= 0)
+            close(ana_);
+        close(rapor_);
+    }
+    Kisi(const Kisi &) = delete;
+    Kisi &operator=(const Kisi &) = delete;
+
+    // Waits until the screen has shown the operation prompt n times in all.
+    void istemi_bekle(std::size_t n) { bekle("Girin.(Çıkış için:E,Yardım İçin:H)", n); }
+    // Waits until the screen has shown s n times in all.
+    void bekle(const std::string &s, std::size_t n = 1)
+    {
+        const auto son = Saat::now() + 20s;
+        while (sayi(s) < n) {
+            if (!cek(100) && Saat::now() > son) {
+                ADD_FAILURE() << "no \"" << s << "\" " << n << "; the screen's end:\n" << kuyruk();
+                return;
+            }
+        }
+    }
+    // Types, as fast as a paste, reading the screen meanwhile so that the echo never blocks.
+    void yaz(const std::string &tuslar)
+    {
+        const auto son = Saat::now() + 60s;
+        std::size_t yazilan = 0;
+        while (yazilan < tuslar.size() && Saat::now() < son) {
+            pollfd p = {ana_, POLLIN | POLLOUT, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            if ((p.revents & POLLIN) != 0)
+                cek(0);
+            if ((p.revents & POLLOUT) != 0) {
+                const ssize_t n =
+                    write(ana_, tuslar.data() + yazilan, std::min<std::size_t>(tuslar.size() - yazilan, 4096));
+                if (n > 0)
+                    yazilan += static_cast<std::size_t>(n);
+            }
+            if ((p.revents & (POLLERR | POLLHUP)) != 0)
+                break;
+        }
+    }
+    // Ends its side of the terminal: a hang-up.
+    void kapat()
+    {
+        close(ana_);
+        ana_ = -1;
+    }
+    int bitisini_bekle()
+    {
+        const auto son = Saat::now() + 30s;
+        int w = 0;
+        rusage r{};
+        while (wait4(pid_, &w, WNOHANG, &r) == 0) {
+            if (ana_ < 0 || !cek(1))
+                std::this_thread::sleep_for(1ms);
+            if (Saat::now() > son) {
+                ADD_FAILURE() << "the program did not end in time; the screen's end:\n" << kuyruk();
+                kill(-pid_, SIGKILL);
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &w, 0);
+                break;
+            }
+        }
+        while (ana_ >= 0 && cek(50)) {
+        }
+        pid_ = -1;
+        islemci_ = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                   static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+        return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+    }
+    bool ayni_kipler() const
+    {
+        termios son;
+        tcgetattr(ana_, &son);
+        return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
+               son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
+    }
+    // Waits until the line editor has the terminal: its modes are no longer the terminal's own.
+    void duzenleyiciyi_bekle()
+    {
+        const auto son = Saat::now() + 20s;
+        termios t;
+        while (tcgetattr(ana_, &t) == 0 && (t.c_lflag & ICANON) != 0 && Saat::now() < son)
+            cek(1);
+        EXPECT_EQ(t.c_lflag & ICANON, 0u) << "the editor did not take the terminal";
+    }
+    // Waits until the shell-like parent has seen the program stop.
+    void durusu_bekle()
+    {
+        char c;
+        pollfd p = {rapor_, POLLIN, 0};
+        if (poll(&p, 1, 20000) == 1 && read(rapor_, &c, 1) == 1)
+            duruslar_ += c;
+        else
+            ADD_FAILURE() << "the program did not stop; the screen's end:\n" << kuyruk();
+    }
+    // What the shell-like parent saw at each stop: 'D' the terminal given back, 'H' still raw.
+    const std::string &duruslar() const { return duruslar_; }
+    void boyutla(unsigned short sutun)
+    {
+        winsize w{};
+        ioctl(ana_, TIOCGWINSZ, &w);
+        w.ws_col = sutun;
+        ioctl(ana_, TIOCSWINSZ, &w);
+    }
+    std::size_t gorulme(const std::string &s) const { return sayi(s); }
+    pid_t program() const { return program_; }
+    pid_t ebeveyn() const { return pid_; }
+    double islemci() const { return islemci_; }
+    const std::string &ekran() const { return ekran_; }
+    std::string kuyruk() const { return ekran_.substr(ekran_.size() < 600 ? 0 : ekran_.size() - 600); }
+
+  private:
+    // A shell, for as much as the tests need of one: the program runs in a process group of its
+    // own that has the terminal, and each stop is reported.
+    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp)
+    {
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t is = fork();
+        if (is == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_DFL);
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        setpgid(is, is);
+        tcsetpgrp(STDIN_FILENO, is);
+        if (write(rapor, &is, sizeof is) != static_cast<ssize_t>(sizeof is))
+            _exit(126);
+        int w;
+        while (waitpid(is, &w, WUNTRACED) == is && WIFSTOPPED(w)) {
+            termios t;
+            tcgetattr(STDIN_FILENO, &t);
+            const char c = (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO) ? 'D' : 'H';
+            if (write(rapor, &c, 1) != 1)
+                _exit(126);
+        }
+        _exit(WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w));
+    }
+    // What the terminal has shown within ms milliseconds, added to the screen; false if nothing.
+    bool cek(int ms)
+    {
+        pollfd p = {ana_, POLLIN, 0};
+        char tampon[65536];
+        const ssize_t n = poll(&p, 1, ms) == 1 ? read(ana_, tampon, sizeof tampon) : 0;
+        if (n <= 0)
+            return false;
+        // The echo of a pasted line may be megabytes: its middle is nobody's concern.
+        ekran_.append(tampon, static_cast<std::size_t>(n));
+        if (ekran_.size() > (1u << 20))
+            ekran_.erase(0, ekran_.size() - (64u << 10));
+        return true;
+    }
+    std::size_t sayi(const std::string &s) const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = ekran_.find(s); i != std::string::npos; i = ekran_.find(s, i + 1))
+            ++n;
+        return n;
+    }
+    int ana_ = -1, rapor_ = -1;
+    pid_t pid_ = -1, program_ = -1;
+    termios ilk_{};
+    std::string ekran_, duruslar_;
+    double islemci_ = 0;
+};
+
+#if defined(WINE) || !defined(HESAP_SATIR_DUZENLEME)
+#define DUZENLEYICI_GEREK() GTEST_SKIP() << "the line editor is libedit's, at a POSIX terminal";
+#else
+#define DUZENLEYICI_GEREK()
+#endif
+
+// Line editing: a line is edited before the dialogue reads it, and earlier lines come back.
+TEST(Duzenleme, OkTuslariVeGecmis)
+{
+    DUZENLEYICI_GEREK();
+    for (const int yerel : {NOKTA, UTF8}) {
+        Baslangic b;
+        b.yerel = yerel;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 12\x1b[D3\r"); // 12, a left arrow, 3: the number 132
+        kisi.yaz("4\r");
+        kisi.istemi_bekle(2);
+        kisi.yaz("\x1b[A\x1b[A\r"); // up twice: "+ 132" again, then a new second number
+        kisi.yaz("8\r");
+        kisi.istemi_bekle(3);
+        kisi.yaz("u 2 1\x01\x0b* 2 21\r"); // Ctrl-A, Ctrl-K: the line replaced
+        kisi.istemi_bekle(4);
+        kisi.yaz("\x04"); // Ctrl-D on an empty line ends the input
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << yerel_adi(yerel);
+        EXPECT_NE(kisi.ekran().find("Cevap: 136"), std::string::npos) << kisi.ekran();
+        EXPECT_NE(kisi.ekran().find("Cevap: 140"), std::string::npos) << kisi.ekran();
+        EXPECT_NE(kisi.ekran().find("Cevap: 42"), std::string::npos) << kisi.ekran();
+        EXPECT_TRUE(kisi.ayni_kipler()) << yerel_adi(yerel);
+    }
+}
+
+// Ctrl-D on an empty line leaves the cursor at the start of the empty line below the question,
+// where the shell's prompt then comes: nothing is drawn for it.
+TEST(Duzenleme, CtrlDIzBirakmaz)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    const std::string istem = "İçin:H) \r\n";
+    const std::size_t yer = kisi.ekran().rfind(istem);
+    ASSERT_NE(yer, std::string::npos) << kisi.kuyruk();
+    EXPECT_EQ(testing::PrintToString(kisi.ekran().substr(yer + istem.size())), testing::PrintToString(""s));
+}
+
+// Ctrl-C ends the program as it always has, and the terminal is left as it was found.
+TEST(Duzenleme, CtrlCTerminaliBirakir)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2");
+    std::this_thread::sleep_for(100ms);
+    kisi.yaz("\x03");
+    EXPECT_EQ(kisi.bitisini_bekle(), 128 + SIGINT);
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+// Tab completes nothing: it is a blank between the key and the numbers, as on a pipe, even with a
+// file in the current folder named like what is typed.
+TEST(Duzenleme, TabTamamlamaz)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+\t2\t3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+}
+
+// Ctrl-Z where the program leads its terminal's session: there is no shell to stop to, so the line
+// goes on, and no key typed is lost.
+TEST(Duzenleme, CtrlZOturumLideriyken)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2");
+    std::this_thread::sleep_for(50ms);
+    kisi.yaz("\x1a");
+    std::this_thread::sleep_for(50ms);
+    kisi.yaz("1 3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 24"), std::string::npos) << kisi.kuyruk();
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+// Stopped and continued while a line is typed, again and again, by Ctrl-Z and by signals from
+// outside: each stop gives the terminal back, each continue takes the line up where it was, and
+// every answer arrives.  A handler that used stdio deadlocked here about once in 40 stops.
+TEST(Duzenleme, DurupSurdukceSatirKalir)
+{
+    DUZENLEYICI_GEREK();
+    Baslangic b;
+    b.kip = Baslangic::IS;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    constexpr int tur = 60;
+    for (int i = 1; i <= tur; ++i) {
+        // Keys typed before the editor reads are the terminal's, and Ctrl-Z discards them: a
+        // person types once the editor has the terminal, and stops once the line shows.
+        const std::string satir = "+ " + std::to_string(i);
+        const std::size_t gorulen = kisi.gorulme(satir);
+        kisi.duzenleyiciyi_bekle();
+        kisi.yaz(satir);
+        kisi.bekle(satir, gorulen + 1);
+        if (i % 2 == 0)
+            kisi.yaz("\x1a");
+        else
+            kill(kisi.program(), SIGTSTP);
+        kisi.durusu_bekle();
+        kill(kisi.program(), SIGCONT);
+        kisi.bekle(satir, gorulen + 2); // continued, the line drawn again: a person types on
+        kisi.duzenleyiciyi_bekle();
+        if (i % 3 == 0)
+            kill(kisi.program(), SIGCONT); // and a continue that finds it running
+        kisi.yaz("0 1\r");
+        kisi.istemi_bekle(static_cast<std::size_t>(i) + 1);
+        if (testing::Test::HasFailure())
+            break;
+    }
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_EQ(kisi.duruslar(), std::string(tur, 'D')) << "each stop, and whether it gave the terminal back";
+    for (int i = 1; i <= tur; ++i)
+        EXPECT_NE(kisi.ekran().find("Cevap: " + std::to_string(i * 10 + 1) + "\r"), std::string::npos)
+            << "answer " << i * 10 + 1 << " missing; the screen's end:\n"
+            << kisi.kuyruk();
+}
+
+// A signal sent to the program alone ends the program alone: its shell goes on.
+TEST(Duzenleme, SinyalYalnizcaProgramiBitirir)
+{
+    DUZENLEYICI_GEREK();
+    Baslangic b;
+    b.kip = Baslangic::KABUK;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    pid_t program = -1;
+    std::ifstream(std::string("/proc/") + std::to_string(kisi.ebeveyn()) + "/task/" + std::to_string(kisi.ebeveyn()) +
+                  "/children") >>
+        program;
+    ASSERT_GT(program, 0);
+    kill(program, SIGTERM);
+    kisi.bekle("after=" + std::to_string(128 + SIGTERM));
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+// A resize while a line longer than the new width is typed: the editor learns the new width and
+// draws the line anew at once, so that the screen shows what will be read.
+TEST(Duzenleme, BoyutDegisinceSatirYenidenCizilir)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.boyutla(80);
+    kisi.istemi_bekle(1);
+    const std::string sayi = "0,123456789012345678901234567890123456789012345678901234567890";
+    kisi.yaz("* 2 " + sayi);
+    kisi.bekle(sayi);
+    kisi.boyutla(30);
+    kisi.bekle(sayi.substr(40), 2); // the line's end, drawn again in the narrower screen
+    kisi.yaz("\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 0,246914"), std::string::npos) << kisi.kuyruk();
+}
+
+// The sequence of answers and rejections a run printed, which the terminal's echo leaves alone.
+std::vector<std::string> sonuclar(const std::string &ekran)
+{
+    std::vector<std::string> v;
+    for (std::size_t i = 0; i < ekran.size(); ++i) {
+        if (ekran.compare(i, YANLIS.size(), YANLIS) == 0) {
+            v.push_back(YANLIS);
+        } else if (ekran.compare(i, 8, "Cevap: ") == 0) {
+            const std::size_t son = ekran.find_first_of("\r\n", i);
+            v.push_back(ekran.substr(i, son - i));
+        }
+    }
+    return v;
+}
+
+// The bytes typed reach the dialogue unchanged, whatever locale the program took for its numbers
+// and whatever the terminal's encoding: exactly as the same bytes through a pipe.
+TEST(Duzenleme, YazilanBaytlarDegismez)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    const struct {
+        int yerel;
+        const char *terminal_yereli;
+        std::string satir;
+    } durumlar[] = {
+        {ISO, "C.UTF-8", "+ 1ş2 7"}, // "Turkish" as ISO-8859-9, typed at a UTF-8 terminal
+        {ISO, "C.UTF-8", "+ 2 İ3"},   {UTF8, "C.UTF-8", "+ 2 ş3"},
+        {NOKTA, "C.UTF-8", "+ 2 ş3"}, {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
+        {UTF8, nullptr, "* 1,5 ğ2"},
+    };
+    for (const auto &d : durumlar) {
+        const std::string ad = std::string(yerel_adi(d.yerel)) + ", terminal " +
+                               (d.terminal_yereli != nullptr ? d.terminal_yereli : "C") + ": " + d.satir;
+        const Kosu boru = calistir(d.satir + "\n", d.yerel);
+        Baslangic b;
+        b.yerel = d.yerel;
+        b.terminal_yereli = d.terminal_yereli;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.satir + "\r");
+        std::size_t istemler = 0;
+        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
+            ++istemler;
+        kisi.istemi_bekle(istemler);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad;
+    }
+}
+
+// Faults of the terminal at its read, put there by the fault library: an interrupted read is
+// tried again and loses nothing; a read error ends the run with status 1 and its message, with
+// nothing computed from what was typed before it.
+TEST(Duzenleme, OkumaArizalari)
+{
+    DUZENLEYICI_GEREK();
+#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI)
+    GTEST_SKIP() << "the fault library cannot be loaded before AddressSanitizer or memcheck";
+#endif
+    if (*ARIZA == '\0')
+        GTEST_SKIP() << "no fault library on this system";
+    {
+        Baslangic b;
+        b.ortam = {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=read:tty:1:1:EINTR"};
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2 3\r");
+        kisi.istemi_bekle(2);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0);
+        EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+    }
+    {
+        Baslangic b;
+        b.ortam = {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=read:tty:2:0:EIO"};
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 5\r");
+        kisi.bekle("2.Sayıyı Girin.");
+        kisi.yaz("3\r"); // the read that fails
+        EXPECT_EQ(kisi.bitisini_bekle(), 1);
+        EXPECT_NE(kisi.ekran().find("2.Sayıyı Girin."), std::string::npos) << kisi.kuyruk();
+        EXPECT_EQ(kisi.ekran().find("Cevap"), std::string::npos) << kisi.kuyruk();
+        EXPECT_NE(kisi.ekran().find("hesap: standart girdi okunamadı"), std::string::npos) << kisi.kuyruk();
+        EXPECT_TRUE(kisi.ayni_kipler());
+    }
+}
+
+// A terminal left non-blocking by another process is waited for, as a pipe is, without spinning.
+TEST(Duzenleme, BeklemeyenTerminalBeklenir)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    Baslangic b;
+    b.bloklamasiz = true;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    std::this_thread::sleep_for(300ms);
+    kisi.yaz("+ 2 3\r");
+    kisi.istemi_bekle(2);
+    std::this_thread::sleep_for(300ms);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+    EXPECT_LT(kisi.islemci(), 0.3) << "seconds of CPU while waiting";
+}
+
+// A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, and the
+// program does not spin on it.
+TEST(Duzenleme, KapananTerminal)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    Baslangic b;
+    b.sighup_yok = true;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 5\r");
+    kisi.bekle("2.Sayıyı Girin.");
+    kisi.kapat();
+    EXPECT_EQ(kisi.bitisini_bekle(), 1);
+    EXPECT_LT(kisi.islemci(), 0.3) << "seconds of CPU";
+}
+
+// Memory running out inside a pasted number is a failure, as on a pipe: status 1 and the memory
+// message, nothing computed from the part of the line the editor could keep.
+TEST(Duzenleme, YapistirilanSayidaBellekBiter)
+{
+    DUZENLEYICI_GEREK();
+#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI)
+    GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
+#endif
+    Baslangic b;
+    b.bellek_kb = 30000;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+\r");
+    kisi.bekle("1.Sayıyı Girin.");
+    kisi.yaz(std::string(2000000, '7') + "\r2\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 1);
+    EXPECT_NE(kisi.ekran().find("hesap: sayıyı okumaya bellek yetmedi"), std::string::npos) << kisi.kuyruk();
+    EXPECT_EQ(kisi.ekran().find("2.Sayıyı"), std::string::npos) << kisi.kuyruk();
+}
+
+// An unknown TERM: nothing of the terminal library's own is printed, and the terminal still reads
+// every key.
+TEST(Duzenleme, BilinmeyenTerminal)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    Baslangic b;
+    b.term = "hesap-bilinmeyen-terminal";
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2 3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_EQ(kisi.ekran().rfind("ZQ alpha-5", 0), 0u) << kisi.kuyruk();
+    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+}
+
+// The screen as a terminal shows Wine's console: its control sequences and carriage returns left
+// out, the text in order.
+std::string ekrandaki_metin(const std::string &ham)
+{
+    std::string metin;
+    for (std::size_t i = 0; i < ham.size(); ++i) {
+        if (ham[i] == '\x1b' && i + 1 < ham.size() && ham[i + 1] == '[') {
+            for (i += 2; i < ham.size() && (ham[i] < 0x40 || ham[i] > 0x7e); ++i) {
+            }
+        } else if (ham[i] == '\x1b') {
+            ++i;
+        } else if (ham[i] != '\r') {
+            metin += ham[i];
+        }
+    }
+    return metin;
+}
+
+// The Windows build in Wine's console, on a terminal: every text shows as written, Turkish letters
+// whole, and the comma works.
+TEST(Konsol, TurkceHarflerBozulmaz)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the console of the Windows build";
+#endif
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("h\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("+ 2,5 1\r");
+    kisi.istemi_bekle(3);
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    const std::string metin = ekrandaki_metin(kisi.ekran());
+    EXPECT_EQ(metin.find("\xEF\xBF\xBD"), std::string::npos) << metin;
+    auto satirlar = [](const std::string &s) {
+        std::vector<std::string> v;
+        for (std::size_t bas = 0, son; bas < s.size(); bas = son + 1) {
+            son = std::min(s.find('\n', bas), s.size());
+            std::string satir = s.substr(bas, son - bas);
+            satir.erase(satir.find_last_not_of(' ') + 1);
+            v.push_back(satir);
+        }
+        return v;
+    };
+    const std::vector<std::string> ekran = satirlar(metin);
+    for (const std::string &beklenen : satirlar(BASLIK + ISTEM + YARDIM + ISTEM + iki(cevap("3,5")) + ISTEM))
+        if (!beklenen.empty()) {
+            EXPECT_NE(std::find(ekran.begin(), ekran.end(), beklenen), ekran.end())
+                << "not on the screen: " << beklenen << "\nthe screen:\n"
+                << metin;
+        }
+}
+
+} // namespace
