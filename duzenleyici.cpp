@@ -78,12 +78,12 @@ void yakala(int sinyal, void (*isleyici)(int))
     sigaction(sinyal, &e, nullptr);
 }
 
-void coz(int sinyal)
+sigset_t yalniz(int sinyal)
 {
     sigset_t s;
     sigemptyset(&s);
     sigaddset(&s, sinyal);
-    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    return s;
 }
 
 // Ends this program alone, as the signal would have, with the terminal given back.
@@ -92,8 +92,9 @@ void sonlan(int sinyal)
     if (terminal.duzenleniyor != 0)
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ilk);
     std::signal(sinyal, SIG_DFL);
-    std::raise(sinyal);
-    coz(sinyal);
+    const sigset_t s = yalniz(sinyal);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    kill(getpid(), sinyal);
 }
 
 // Stops with the terminal given back; where the program's group has no shell to return to, the
@@ -104,12 +105,9 @@ void dur(int)
     if (terminal.duzenleniyor != 0)
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ilk);
     std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);
-    coz(SIGTSTP);
-    // continued: SIGTSTP is blocked again while this handler returns
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, SIGTSTP);
+    const sigset_t s = yalniz(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    kill(getpid(), SIGTSTP); // stopped here until continued
     sigprocmask(SIG_BLOCK, &s, nullptr);
     yakala(SIGTSTP, dur);
     if (terminal.duzenleniyor != 0)

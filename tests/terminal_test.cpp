@@ -220,7 +220,8 @@ class Kisi {
         return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
                son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
     }
-    // Waits until the line editor has the terminal: its modes are no longer the terminal's own.
+    // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
+    // no longer the terminal's own lines.
     void duzenleyiciyi_bekle()
     {
         const auto son = Saat::now() + 20s;
@@ -681,6 +682,7 @@ TEST(Konsol, TurkceHarflerBozulmaz)
 #endif
     Kisi kisi;
     kisi.istemi_bekle(1);
+    kisi.duzenleyiciyi_bekle();
     kisi.yaz("h\r");
     kisi.istemi_bekle(2);
     kisi.yaz("+ 2,5 1\r");
