@@ -30,6 +30,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+// The signals the editor handles itself: those that end the program, the stop, the continue and
+// the resize.
+constexpr int sinyaller[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+
 struct Duzenleyici {
     EditLine *el;
     HistoryW *gecmis;
@@ -37,8 +41,8 @@ struct Duzenleyici {
     std::FILE *uyarilar;      // what libedit would print about itself, kept off the screen
     char *uyari;
     std::size_t uyari_boyu;
-    sigset_t acik; // the signal mask outside the editor, for the wait inside it
-    struct sigaction eski[7];
+    sigset_t acik;                               // the signal mask outside the editor, for the wait inside it
+    struct sigaction eski[std::size(sinyaller)]; // the handlers as found
     // The terminal opened again for the keys, non-blocking: a key that makes a signal (Ctrl-Z)
     // takes the keys typed before it away, so one that was ready may be gone by the read.  A
     // descriptor of our own leaves standard input's flags to whoever shares it.
@@ -58,16 +62,13 @@ struct Duzenleyici {
 
 namespace {
 
-// Signal handlers get no context: what they need of the terminal is kept here, the one piece of
-// the editor's state outside it.  The modes are written only while the signals that read them
-// are blocked, or before their handlers are set.
+// Signal handlers get no context: what they need of the terminal is kept here.  The modes are
+// written only while the signals that read them are blocked, or before their handlers are set.
 struct {
     termios ilk; // as found: what every way out gives back
     termios ham; // as the editor set it for the line being typed
     volatile std::sig_atomic_t duzenleniyor, yeniden_ciz, boyut_degisti;
 } terminal;
-
-constexpr int sinyaller[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 
 void yakala(int sinyal, void (*isleyici)(int))
 {
@@ -148,6 +149,26 @@ bool aynen_gecer(locale_t yerel)
     return hepsi;
 }
 
+// Before a resize: back to where the line begins, as the old width laid it out, with the screen
+// below cleared, so that the line is then drawn whole in the new width.  (A terminal that flows
+// its text anew when resized may leave part of the old drawing above.)
+void satirin_basina(EditLine *el)
+{
+    int sutun = 0;
+    if (el_get(el, EL_GETTC, "co", &sutun, nullptr) != 0 || sutun <= 0)
+        return;
+    const LineInfoW *satir = el_wline(el);
+    int yer = 0;
+    for (const wchar_t *c = satir->buffer; c < satir->cursor; ++c) {
+        const int w = wcwidth(*c);
+        yer = *c == L'\t' ? (yer / 8 + 1) * 8 : yer + (w >= 0 ? w : *c < 0x20 || *c == 0x7f ? 2 : 8);
+    }
+    std::fputc('\r', stdout);
+    for (int satirlar = yer / sutun; satirlar > 0; --satirlar)
+        el_set(el, EL_ECHOTC, "-s", "up", nullptr);
+    el_set(el, EL_ECHOTC, "-s", "cd", nullptr);
+}
+
 // The editor's key reader.  It runs inside el_wgets, with the terminal's locale in force and the
 // stop, continue and resize signals blocked except while it waits.
 int tus_oku(EditLine *el, wchar_t *tus)
@@ -176,6 +197,7 @@ int tus_oku(EditLine *el, wchar_t *tus)
         }
         if (terminal.boyut_degisti != 0) {
             terminal.boyut_degisti = 0;
+            satirin_basina(el);
             el_resize(el);
             el_set(el, EL_REFRESH);
         }
@@ -265,7 +287,7 @@ Duzenleyici *duzenleyici_ac()
         freelocale(yerel);
         return nullptr;
     }
-    // One terminal for the process, and its signal handlers must reach it.
+    // One editor for the process, as there is one terminal, kept off the heap.
     static Duzenleyici d;
     d = Duzenleyici{};
     d.terminal_yereli = yerel;

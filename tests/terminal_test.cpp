@@ -77,6 +77,9 @@ class Kisi {
         EXPECT_EQ(unlockpt(ana_), 0);
         tcgetattr(ana_, &ilk_);
         fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
+#if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
+        duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
+#endif
         int rapor[2];
         EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
         rapor_ = rapor[0];
@@ -163,9 +166,13 @@ class Kisi {
             }
         }
     }
-    // Types, as fast as a paste, reading the screen meanwhile so that the echo never blocks.
+    // Types, as fast as a paste, reading the screen meanwhile so that the echo never blocks.  Where
+    // there is an editor, only once it has the terminal: keys typed before are the terminal's own,
+    // and an end of input among them would be lost, as it would be for a person that quick.
     void yaz(const std::string &tuslar)
     {
+        if (duzenleyici_)
+            duzenleyiciyi_bekle();
         const auto son = Saat::now() + 60s;
         std::size_t yazilan = 0;
         while (yazilan < tuslar.size() && Saat::now() < son) {
@@ -305,6 +312,7 @@ class Kisi {
         return n;
     }
     int ana_ = -1, rapor_ = -1;
+    bool duzenleyici_ = false; // the program reads through a line editor, or Wine's console
     pid_t pid_ = -1, program_ = -1;
     termios ilk_{};
     std::string ekran_, duruslar_;
@@ -422,7 +430,6 @@ TEST(Duzenleme, DurupSurdukceSatirKalir)
         // person types once the editor has the terminal, and stops once the line shows.
         const std::string satir = "+ " + std::to_string(i);
         const std::size_t gorulen = kisi.gorulme(satir);
-        kisi.duzenleyiciyi_bekle();
         kisi.yaz(satir);
         kisi.bekle(satir, gorulen + 1);
         if (i % 2 == 0)
@@ -432,7 +439,6 @@ TEST(Duzenleme, DurupSurdukceSatirKalir)
         kisi.durusu_bekle();
         kill(kisi.program(), SIGCONT);
         kisi.bekle(satir, gorulen + 2); // continued, the line drawn again: a person types on
-        kisi.duzenleyiciyi_bekle();
         if (i % 3 == 0)
             kill(kisi.program(), SIGCONT); // and a continue that finds it running
         kisi.yaz("0 1\r");
@@ -682,7 +688,6 @@ TEST(Konsol, TurkceHarflerBozulmaz)
 #endif
     Kisi kisi;
     kisi.istemi_bekle(1);
-    kisi.duzenleyiciyi_bekle();
     kisi.yaz("h\r");
     kisi.istemi_bekle(2);
     kisi.yaz("+ 2,5 1\r");
