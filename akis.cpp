@@ -37,20 +37,23 @@ static void bekle(int fd, short olay)
     }
 }
 
-// All of it, or an error: a short count would mark the stream failed.
-static ssize_t cikti_yaz(void *, const char *veri, size_t boyut)
+// All of it, or an error: a short count would mark the stream failed.  After one failure nothing
+// more is written, not even what a later flush offers: a disk that fills and is freed again
+// would otherwise hold the text with a piece cut out of its middle.
+static ssize_t cikti_yaz(void *cerez, const char *veri, size_t boyut)
 {
+    bool &bozuk = *static_cast<bool *>(cerez);
     size_t yazilan = 0;
-    while (yazilan < boyut) {
+    while (yazilan < boyut && !bozuk) {
         const ssize_t n = write(STDOUT_FILENO, veri + yazilan, boyut - yazilan);
         if (n > 0)
             yazilan += static_cast<size_t>(n);
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             bekle(STDOUT_FILENO, POLLOUT);
         else if (n == 0 || errno != EINTR)
-            return -1;
+            bozuk = true;
     }
-    return static_cast<ssize_t>(boyut);
+    return bozuk ? -1 : static_cast<ssize_t>(boyut);
 }
 
 // Output that cannot be written stops the reading: nobody would see the prompt.
@@ -144,7 +147,9 @@ void akis_ac(Akis *a)
 #if defined(__GLIBC__)
     // The GNU C library lets stdout be replaced; the dialogue, and the editor's echo, then write
     // through our writer.
-    if (std::FILE *cikti = fopencookie(nullptr, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
+    // The writer's one fact, whether it has failed, must outlive main: the C library flushes at exit.
+    static bool cikti_bozuk = false;
+    if (std::FILE *cikti = fopencookie(&cikti_bozuk, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
         stdout = cikti;
     void *cerez = nullptr;
     cookie_read_function_t *oku = girdi_oku;

@@ -318,8 +318,9 @@ Duzenleyici *duzenleyici_ac()
     el_set(d.el, EL_GETCFN, tus_oku);
     el_set(d.el, EL_RESIZE, buyudu, &d);
     el_set(d.el, EL_BIND, "^I", "ed-insert", nullptr); // there are no names to complete: Tab is a blank
-    el_set(d.el, EL_ADDFN, "hesap-sil-ya-da-bitir", "Delete the character under the cursor, or end the input",
-           sil_ya_da_bitir);
+    // (the wide call keeps our names as they are; the narrow one copies them and never frees them)
+    el_wset(d.el, EL_ADDFN, L"hesap-sil-ya-da-bitir", L"Delete the character under the cursor, or end the input",
+            sil_ya_da_bitir);
     el_set(d.el, EL_BIND, "^D", "hesap-sil-ya-da-bitir", nullptr);
     el_source(d.el, nullptr); // the user's ~/.editrc, as every libedit program
     uselocale(eski);

@@ -4,11 +4,15 @@
 // on any terminal, where fd is "tty"),
 // counted from 1, adet of them from the ilk-th on (0: all the rest) fail with the errno named by
 // sonuc (EINTR, EAGAIN, EIO, ENOMEM, ENOSPC), return 0 ("0"), or move at most one byte ("1").
+// HESAP_YAZMALAR=FILE: the number of write calls on descriptor 1 so far is kept in FILE.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include <cstdio>
+
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +90,26 @@ int ariza(bool yazma, int fd, size_t *boyut)
     return -2;
 }
 
+// Counts a write on descriptor 1, into the file named, rewritten each time: the program's last
+// writes come after any destructor of ours would run.
+void say(int fd)
+{
+    static int sayac = -2;
+    static long yazmalar = 0;
+    if (fd != 1)
+        return;
+    if (sayac == -2) {
+        const char *yol = std::getenv("HESAP_YAZMALAR");
+        sayac = yol != nullptr ? open(yol, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+    }
+    if (sayac < 0)
+        return;
+    char metin[24];
+    const int n = std::snprintf(metin, sizeof metin, "%20ld\n", ++yazmalar);
+    if (pwrite(sayac, metin, static_cast<size_t>(n), 0) != n)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" ssize_t read(int fd, void *tampon, size_t boyut)
@@ -104,6 +128,7 @@ extern "C" ssize_t read(int fd, void *tampon, size_t boyut)
 extern "C" ssize_t write(int fd, const void *veri, size_t boyut)
 {
     static auto *gercek = reinterpret_cast<ssize_t (*)(int, const void *, size_t)>(dlsym(RTLD_NEXT, "write"));
+    say(fd);
     const int a = ariza(true, fd, &boyut);
     if (a == -1)
         return 0;

@@ -4,6 +4,7 @@
 #include "ortak.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ const Durum durumlar[] = {
     {"sifirli_islemler", HEPSI, "+ 5 0\n* 5 0\nu 5 0\ne\n", oturum({iki(cevap("5")), iki(cevap("0")), us("5")})},
     {"us_iki_harfle", HEPSI, "u\n2\n10\nU 2 10\ne\n", oturum({us("1024"), us("1024")})},
     {"sifira_bolunmez", HEPSI, "/ 5 0\n/ 0 0\n/ 5 -0\ne\n", oturum({iki(SIFIR), iki(SIFIR), iki(SIFIR)})},
+    {"eksi_bolen", NOKTA, "/ 7 -2\n/ -1 -3\n/ 0 -5\n",
+     oturum({iki(cevap("-3.50")), iki(cevap("0.33")), iki(cevap("-0.00"))})},
+    // A power asked again is computed anew when the base or the exponent changed either way.
+    {"us_yeniden", HEPSI, "u 2 10\nu 2 9\nu 3 9\nu 2 9\nu 2 10\nu -2 10\n",
+     oturum({us("1024"), us("512"), us("19683"), us("512"), us("1024"), us("1024")})},
+    {"us_yeniden_kucuk", HEPSI, "u 3 3\nu 2 3\nu 2 2\n", oturum({us("27"), us("8"), us("4")})},
     {"reddedilen_tuslar", HEPSI, "x X a 1 q i . ,\ne\n",
      oturum({YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS, YANLIS})},
     {"yardim_iki_harfle_hep_ayni", HEPSI, "h\nH\ne\n", oturum({YARDIM, YARDIM})},
@@ -43,6 +50,8 @@ const Durum durumlar[] = {
     // A number that cannot be read: the cells keep their values, the input stays pending.
     {"okunamayan_sayi", HEPSI, "+ 2 3\n+ abc\n", oturum({iki(cevap("5")), iki(cevap("5")), YANLIS, YANLIS, YANLIS})},
     {"ilk_okumalar_sifirla", HEPSI, "* x\n", oturum({iki(cevap("0")), YANLIS})},
+    // The cells start at 0, and so does the power remembered: a sum and a power of them.
+    {"ilk_degerler", HEPSI, "+ x\nu y\nu 0 0\n", oturum({iki(cevap("0")), YANLIS, us("0"), YANLIS, us("0")})},
     {"bekleyen_cikis_tusu", HEPSI, "+ 1 e 7\n", oturum({iki(cevap("1"))})},
     {"bekleyen_yardim_tusu", HEPSI, "u 3 h\ne", oturum({us("3"), YARDIM})},
 
@@ -186,6 +195,35 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
     EXPECT_EQ(oku(cikti, std::string::npos, son), "") << "nothing after the exit key";
     close(girdi);
     close(cikti);
+}
+
+// A script through a pipe pays a handful of writes, not one per prompt: the program flushes only
+// when it would wait.
+TEST(Boru, BirkacYazmaYeter)
+{
+    const std::vector<std::string> ortam = arizali("");
+    if (ortam.empty())
+        GTEST_SKIP() << "no fault library to count the writes: Linux only, and not under a sanitizer or memcheck";
+    std::string girdi, beklenen;
+    std::vector<std::string> gecisler;
+    for (int i = 0; i < 1000; ++i) {
+        girdi += "+ " + std::to_string(i) + " 1\n";
+        gecisler.push_back(iki(cevap(std::to_string(i + 1))));
+    }
+    char yol[] = "/tmp/hesap-yazmalar-XXXXXX";
+    const int sayac = mkstemp(yol);
+    ASSERT_GE(sayac, 0);
+    std::vector<std::string> sayarak = ortam;
+    sayarak.push_back("HESAP_YAZMALAR="s + yol);
+    const Kosu k = calistir(girdi + "e\n", NOKTA, sayarak);
+    char metin[32] = {};
+    EXPECT_GT(pread(sayac, metin, sizeof metin - 1, 0), 0);
+    close(sayac);
+    unlink(yol);
+    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), k.cikti));
+    const long yazmalar = std::strtol(metin, nullptr, 10);
+    EXPECT_GT(yazmalar, 0);
+    EXPECT_LE(yazmalar, 100) << "writes for 1,000 requests (one per prompt would be 3,001)";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ std::string locpath(int y)
 }
 
 pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar, bool sigpipe_varsayilan,
-             unsigned long bellek_kb)
+             unsigned long bellek_kb, const std::vector<std::string> &ek_ortam)
 {
     posix_spawn_file_actions_t eylemler;
     posix_spawn_file_actions_init(&eylemler);
@@ -66,6 +67,8 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
         if (std::strncmp(*e, "LOCPATH=", 8) != 0)
             ortam.push_back(*e);
     ortam.push_back(const_cast<char *>(yp.c_str()));
+    for (const std::string &e : ek_ortam)
+        ortam.push_back(const_cast<char *>(e.c_str()));
     ortam.push_back(nullptr);
 #if defined(SARMALAYICI) || defined(WINE)
     static_cast<void>(bellek_kb); // the tests that limit it do not run here
@@ -98,18 +101,22 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     return pid;
 }
 
-int bitisi_bekle(pid_t pid, Saat::time_point son)
+int bitisi_bekle(pid_t pid, Saat::time_point son, double *islemci)
 {
     int w = 0;
-    while (waitpid(pid, &w, WNOHANG) == 0) {
+    rusage r{};
+    while (wait4(pid, &w, WNOHANG, &r) == 0) {
         if (Saat::now() > son) {
             ADD_FAILURE() << "the program did not end in time";
             kill(pid, SIGKILL);
-            waitpid(pid, &w, 0);
+            wait4(pid, &w, 0, &r);
             break;
         }
         usleep(1000);
     }
+    if (islemci != nullptr)
+        *islemci = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                   static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
 }
 
@@ -145,47 +152,57 @@ int dosya(const std::string &icerik)
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it), standard error read through a pipe.
 static Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::string> &argumanlar,
-                     bool sigpipe_varsayilan, unsigned long bellek_kb)
+                     bool sigpipe_varsayilan, unsigned long bellek_kb, const std::vector<std::string> &ek_ortam)
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
     EXPECT_EQ(pipe2(cb, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(hb, O_CLOEXEC), 0);
     const pid_t pid =
-        baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, argumanlar, sigpipe_varsayilan, bellek_kb);
+        baslat(girdi, cikti == BORU ? cb[1] : cikti, hb[1], yerel, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam);
     close(cb[1]);
     close(hb[1]);
     Kosu k;
     // Standard error is at most a line, so the pipe holds it while standard output is read.
     k.cikti = oku(cb[0], std::string::npos, son);
     k.hata = oku(hb[0], std::string::npos, son);
-    k.durum = bitisi_bekle(pid, son);
+    k.durum = bitisi_bekle(pid, son, &k.islemci);
     close(cb[0]);
     close(hb[0]);
     return k;
 }
 
 Kosu calistir(int girdi, int yerel, int cikti, const std::vector<std::string> &argumanlar, bool sigpipe_varsayilan,
-              unsigned long bellek_kb)
+              unsigned long bellek_kb, const std::vector<std::string> &ek_ortam)
 {
-    Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb);
+    Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam);
 #ifdef WINE
     // About one start in a thousand, Wine makes a process that never runs: one that printed
     // nothing at all, not even the banner, is started once more.
     if (k.cikti.empty() && k.hata.empty() && cikti == BORU) {
         lseek(girdi, 0, SEEK_SET);
-        k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb);
+        k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam);
     }
 #endif
     return k;
 }
 
-Kosu calistir(const std::string &girdi, int yerel)
+Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam)
 {
     const int fd = dosya(girdi);
-    Kosu k = calistir(fd, yerel);
+    Kosu k = calistir(fd, yerel, BORU, {}, true, 0, ek_ortam);
     close(fd);
     return k;
+}
+
+std::vector<std::string> arizali(const std::string &arizalar)
+{
+#if defined(ARIZA) && !defined(__SANITIZE_ADDRESS__) && !defined(SARMALAYICI)
+    return {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=" + arizalar};
+#else
+    static_cast<void>(arizalar); // nothing can come before AddressSanitizer or memcheck
+    return {};
+#endif
 }
 
 testing::AssertionResult ayni_baytlar(const std::string &beklenen, const std::string &bulunan)

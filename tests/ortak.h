@@ -59,14 +59,17 @@ constexpr int BORU = -2;   // the test reads this output through a pipe
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
 // it is to be inherited (ignored, as this test program ignores it), and its address space limited
-// to bellek_kb where that is not 0.  Built with SARMALAYICI, the program runs under Valgrind's
-// memcheck, whose findings change the exit status; built with WINE, it is hesap.exe under Wine.
+// to bellek_kb where that is not 0, with ek_ortam added to its environment.  Built with SARMALAYICI,
+// the program runs under Valgrind's memcheck, whose findings change the exit status; built with
+// WINE, it is hesap.exe under Wine.
 pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {},
-             bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0);
+             bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0,
+             const std::vector<std::string> &ek_ortam = {});
 
 // Waits for the program to end, killing it if it outlives the deadline: a hang fails the test
-// instead of stopping the run.  Returns the exit status, or 128 + the signal that ended it.
-int bitisi_bekle(pid_t pid, Saat::time_point son);
+// instead of stopping the run.  Returns the exit status, or 128 + the signal that ended it; the
+// seconds of CPU the program used go into *islemci where it is given.
+int bitisi_bekle(pid_t pid, Saat::time_point son, double *islemci = nullptr);
 
 // Reads from fd until it has n bytes, it ends, or the deadline passes.
 std::string oku(int fd, std::size_t n, Saat::time_point son);
@@ -77,13 +80,19 @@ int dosya(const std::string &icerik);
 struct Kosu {
     std::string cikti, hata;
     int durum;
+    double islemci; // seconds of CPU
 };
 
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it up to sinir bytes), standard error read through a pipe.
 Kosu calistir(int girdi, int yerel, int cikti = BORU, const std::vector<std::string> &argumanlar = {},
-              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0);
-Kosu calistir(const std::string &girdi, int yerel);
+              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0,
+              const std::vector<std::string> &ek_ortam = {});
+Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam = {});
+
+// The environment that puts the fault library before the C library, with the faults given
+// (see ariza.cpp); empty where there is no fault library.
+std::vector<std::string> arizali(const std::string &arizalar);
 
 // Equal bytes, or where they first differ with a short window around it: a full diff of outputs
 // megabytes long would itself run out of memory.

@@ -67,6 +67,73 @@ TEST(Hatalar, OkuyucusuGidenBoru)
     }
 }
 
+// Standard output closed before the start: a failure at once, not a loop on the first prompt.
+TEST(Hatalar, KapaliCikti)
+{
+    int gb[2];
+    ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
+    const Kosu k = calistir(gb[0], NOKTA, KAPALI);
+    EXPECT_EQ(k.hata, CIKTI_HATASI);
+    EXPECT_EQ(k.durum, 1);
+    EXPECT_LT(k.islemci, 0.5);
+    close(gb[0]);
+    close(gb[1]);
+}
+
+// Faults of the writes, put there by the fault library: short and interrupted writes lose
+// nothing; a write that moves nothing is a failure; and after a failure nothing more is written,
+// even where a later write could work (a disk that fills, then is freed), so what was written
+// is the start of the session, with no piece cut out of it.
+TEST(Hatalar, YazmaArizalari)
+{
+    if (arizali("").empty())
+        GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
+    const std::string girdi = std::string(300, 'h') + "+ 2 3\ne\n";
+    std::vector<std::string> gecisler(300, YARDIM);
+    gecisler.push_back(iki(cevap("5")));
+    const std::string tam = oturum(gecisler);
+    const struct {
+        const char *ariza;
+        bool basarili;
+    } durumlar[] = {
+        {"write:1:1:0:1", true},       // one byte a call
+        {"write:1:1:5:EINTR", true},   // interrupted, five times
+        {"write:1:2:3:EAGAIN", true},  // not ready, three times
+        {"write:1:1:0:0", false},      // nothing moved, ever
+        {"write:1:3:1:ENOSPC", false}, // full once, then free again
+        {"write:1:2:1:EIO", false},
+    };
+    for (const auto &d : durumlar) {
+        const Kosu k = calistir(girdi, NOKTA, arizali(d.ariza));
+        if (d.basarili) {
+            EXPECT_TRUE(ayni_baytlar(tam, k.cikti)) << d.ariza;
+            EXPECT_EQ(k.hata, "") << d.ariza;
+            EXPECT_EQ(k.durum, 0) << d.ariza;
+        } else {
+            EXPECT_LT(k.cikti.size(), tam.size()) << d.ariza;
+            EXPECT_TRUE(ayni_baytlar(tam.substr(0, k.cikti.size()), k.cikti)) << d.ariza << ": not the session's start";
+            EXPECT_EQ(k.hata, CIKTI_HATASI) << d.ariza;
+            EXPECT_EQ(k.durum, 1) << d.ariza;
+            EXPECT_LT(k.islemci, 1.0) << d.ariza;
+        }
+    }
+}
+
+// A read error after numbers were read: nothing is computed from them, whether the error comes
+// where the next number should begin or while a number's end is being looked for.
+TEST(Hatalar, SayidanSonraOkumaHatasi)
+{
+    if (arizali("").empty())
+        GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
+    for (const char *girdi : {"+ 5 ", "* 3 4", "u 2 1"}) {
+        const Kosu k = calistir(girdi, NOKTA, arizali("read:0:2:0:EIO"));
+        const std::string istemler = girdi[0] == 'u' ? TABAN + US : SAYI1 + SAYI2;
+        EXPECT_EQ(k.cikti, BASLIK + ISTEM + istemler) << girdi;
+        EXPECT_EQ(k.hata, GIRDI_HATASI) << girdi;
+        EXPECT_EQ(k.durum, 1) << girdi;
+    }
+}
+
 TEST(Hatalar, OkunamayanGirdi)
 {
     const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,12 +159,15 @@ TEST(Ortam, SayininIcindeBellekBiter)
 #if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
 #endif
-    const int fd = dosya("+\n" + std::string(20000000, '7') + "\n2\n");
-    const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);
-    close(fd);
-    EXPECT_EQ(k.cikti, BASLIK + ISTEM + SAYI1) << "nothing after the prompt the number answered";
-    EXPECT_EQ(k.hata, BELLEK_HATASI);
-    EXPECT_EQ(k.durum, 1);
+    // the first number of a sum, the base and the exponent of a power
+    for (const auto &[onu, istem] : {std::pair{"+\n"s, SAYI1}, {"u\n"s, TABAN}, {"u 2\n"s, TABAN + US}}) {
+        const int fd = dosya(onu + std::string(20000000, '7') + "\n2\n");
+        const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);
+        close(fd);
+        EXPECT_EQ(k.cikti, BASLIK + ISTEM + istem) << "nothing after the prompt the number answered";
+        EXPECT_EQ(k.hata, BELLEK_HATASI) << onu;
+        EXPECT_EQ(k.durum, 1) << onu;
+    }
 }
 
 TEST(Ortam, BeklemeyenGirdiBeklenir)
@@ -105,12 +175,14 @@ TEST(Ortam, BeklemeyenGirdiBeklenir)
     int girdi, cikti;
     const pid_t pid = borular_arasinda(&girdi, &cikti, true);
     for (const char *parca : {"+ 2", " 3\n", "u 2 1", "0\n", "e\n"}) {
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(100ms);
         EXPECT_EQ(write(girdi, parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
     }
     const auto son = Saat::now() + 20s;
     EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cikti, std::string::npos, son)));
-    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    double islemci = 0;
+    EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
+    EXPECT_LT(islemci, 0.2) << "seconds of CPU over half a second of waiting: it must sleep, not spin";
     close(girdi);
     close(cikti);
 }
@@ -136,7 +208,9 @@ TEST(Ortam, BeklemeyenCiktiYavasOkunur)
         cikti += parca;
     } while (!parca.empty());
     EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
-    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    double islemci = 0;
+    EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
+    EXPECT_LT(islemci, 0.5) << "seconds of CPU while the reader is slow: it must sleep, not spin";
     close(cb[0]);
 }
 

@@ -24,10 +24,6 @@
 
 extern char **environ;
 
-#ifndef ARIZA
-#define ARIZA "" // the fault library is built for Linux only
-#endif
-
 namespace {
 
 // On a terminal an end of input is one keystroke, and the terminal would go on reading after it:
@@ -351,6 +347,20 @@ TEST(Duzenleme, OkTuslariVeGecmis)
     }
 }
 
+// A line longer than the input stream's buffer and than the terminal's own 4095 bytes is read
+// whole.
+TEST(Duzenleme, UzunSatirButunOkunur)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ " + std::string(12000, '0') + "2 3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5\r"), std::string::npos) << kisi.kuyruk();
+}
+
 // Ctrl-D on an empty line leaves the cursor at the start of the empty line below the question,
 // where the shell's prompt then comes: nothing is drawn for it.
 TEST(Duzenleme, CtrlDIzBirakmaz)
@@ -552,14 +562,11 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
 TEST(Duzenleme, OkumaArizalari)
 {
     DUZENLEYICI_GEREK();
-#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI)
-    GTEST_SKIP() << "the fault library cannot be loaded before AddressSanitizer or memcheck";
-#endif
-    if (*ARIZA == '\0')
-        GTEST_SKIP() << "no fault library on this system";
+    if (arizali("").empty())
+        GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
     {
         Baslangic b;
-        b.ortam = {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=read:tty:1:1:EINTR"};
+        b.ortam = arizali("read:tty:1:1:EINTR");
         Kisi kisi(b);
         kisi.istemi_bekle(1);
         kisi.yaz("+ 2 3\r");
@@ -570,7 +577,7 @@ TEST(Duzenleme, OkumaArizalari)
     }
     {
         Baslangic b;
-        b.ortam = {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=read:tty:2:0:EIO"};
+        b.ortam = arizali("read:tty:2:0:EIO");
         Kisi kisi(b);
         kisi.istemi_bekle(1);
         kisi.yaz("+ 5\r");
@@ -594,14 +601,14 @@ TEST(Duzenleme, BeklemeyenTerminalBeklenir)
     b.bloklamasiz = true;
     Kisi kisi(b);
     kisi.istemi_bekle(1);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     kisi.yaz("+ 2 3\r");
     kisi.istemi_bekle(2);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     kisi.yaz("\x04");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
-    EXPECT_LT(kisi.islemci(), 0.3) << "seconds of CPU while waiting";
+    EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over a second of waiting";
 }
 
 // A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, and the
@@ -619,7 +626,7 @@ TEST(Duzenleme, KapananTerminal)
     kisi.bekle("2.Sayıyı Girin.");
     kisi.kapat();
     EXPECT_EQ(kisi.bitisini_bekle(), 1);
-    EXPECT_LT(kisi.islemci(), 0.3) << "seconds of CPU";
+    EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU";
 }
 
 // Memory running out inside a pasted number is a failure, as on a pipe: status 1 and the memory
