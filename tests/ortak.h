@@ -71,6 +71,14 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
 // seconds of CPU the program used go into *islemci where it is given.
 int bitisi_bekle(pid_t pid, Saat::time_point son, double *islemci = nullptr);
 
+// Under memcheck the program's CPU time is mostly Valgrind's: the checks that it sleeps while it
+// waits are made only without it.
+#ifdef SARMALAYICI
+constexpr bool ISLEMCI_OLCULUR = false;
+#else
+constexpr bool ISLEMCI_OLCULUR = true;
+#endif
+
 // Reads from fd until it has n bytes, it ends, or the deadline passes.
 std::string oku(int fd, std::size_t n, Saat::time_point son);
 

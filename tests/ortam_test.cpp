@@ -75,7 +75,9 @@ TEST(Hatalar, KapaliCikti)
     const Kosu k = calistir(gb[0], NOKTA, KAPALI);
     EXPECT_EQ(k.hata, CIKTI_HATASI);
     EXPECT_EQ(k.durum, 1);
-    EXPECT_LT(k.islemci, 0.5);
+    if (ISLEMCI_OLCULUR) {
+        EXPECT_LT(k.islemci, 0.5);
+    }
     close(gb[0]);
     close(gb[1]);
 }
@@ -182,7 +184,9 @@ TEST(Ortam, BeklemeyenGirdiBeklenir)
     EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cikti, std::string::npos, son)));
     double islemci = 0;
     EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
-    EXPECT_LT(islemci, 0.2) << "seconds of CPU over half a second of waiting: it must sleep, not spin";
+    if (ISLEMCI_OLCULUR) {
+        EXPECT_LT(islemci, 0.2) << "seconds of CPU over half a second of waiting: it must sleep, not spin";
+    }
     close(girdi);
     close(cikti);
 }
@@ -210,7 +214,9 @@ TEST(Ortam, BeklemeyenCiktiYavasOkunur)
     EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
     double islemci = 0;
     EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
-    EXPECT_LT(islemci, 0.5) << "seconds of CPU while the reader is slow: it must sleep, not spin";
+    if (ISLEMCI_OLCULUR) {
+        EXPECT_LT(islemci, 0.5) << "seconds of CPU while the reader is slow: it must sleep, not spin";
+    }
     close(cb[0]);
 }
 

@@ -59,6 +59,7 @@ struct Baslangic {
     enum { LIDER, IS, KABUK } kip = LIDER;
     std::vector<std::string> ortam; // more of the environment
     bool sighup_yok = false;        // SIGHUP ignored, as under nohup
+    std::string dizin;              // the folder it runs in, if not this one
     bool bloklamasiz = false;       // the terminal left non-blocking by another process
     unsigned long bellek_kb = 0;    // the address space limited
 };
@@ -113,6 +114,8 @@ class Kisi {
         if (pid_ == 0) {
             // the new session's first terminal becomes its controlling one, so Ctrl-C is a signal
             setsid();
+            if (!b.dizin.empty() && chdir(b.dizin.c_str()) != 0)
+                _exit(126);
             const int fd = open(uc.c_str(), O_RDWR);
             if (b.bloklamasiz)
                 fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -396,13 +399,26 @@ TEST(Duzenleme, CtrlCTerminaliBirakir)
 TEST(Duzenleme, TabTamamlamaz)
 {
     DUZENLEYICI_GEREK();
-    Kisi kisi;
+    char dizin[] = "/tmp/hesap-tab-XXXXXX";
+    ASSERT_NE(mkdtemp(dizin), nullptr);
+    const std::string dosya = dizin + "/23"s;
+    close(open(dosya.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    Baslangic b;
+    b.dizin = dizin;
+    Kisi kisi(b);
     kisi.istemi_bekle(1);
     kisi.yaz("+\t2\t3\r");
     kisi.istemi_bekle(2);
+    kisi.yaz("+ 2\t 3\r");
+    kisi.istemi_bekle(3);
     kisi.yaz("e\r");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
-    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+    unlink(dosya.c_str());
+    rmdir(dizin);
+    const std::string &ekran = kisi.ekran();
+    const std::size_t ilk = ekran.find("Cevap: 5\r");
+    EXPECT_NE(ilk, std::string::npos) << kisi.kuyruk();
+    EXPECT_NE(ekran.find("Cevap: 5\r", ilk + 1), std::string::npos) << kisi.kuyruk();
 }
 
 // Ctrl-Z where the program leads its terminal's session: there is no shell to stop to, so the line
