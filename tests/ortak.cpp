@@ -163,11 +163,21 @@ static Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::str
     close(cb[1]);
     close(hb[1]);
     Kosu k;
-    // Standard error is at most a line, so the pipe holds it while standard output is read.
-    k.cikti = oku(cb[0], std::string::npos, son);
-    k.hata = oku(hb[0], std::string::npos, son);
+    // Standard error is at most a line, so the pipe holds it while standard output is read.  No
+    // run prints near the limit: a program gone wrong (a number read as millions of keys) is cut
+    // off there, its pipe closed, instead of filling the machine's memory.
+    constexpr std::size_t sinir = std::size_t{32} << 20;
+    k.cikti = oku(cb[0], sinir, son);
+    if (k.cikti.size() == sinir) {
+        ADD_FAILURE() << "the output went past " << sinir
+                      << " bytes; it ends: " << testing::PrintToString(k.cikti.substr(sinir - 200));
+        close(cb[0]);
+        cb[0] = -1;
+    }
+    k.hata = oku(hb[0], 4096, son);
     k.durum = bitisi_bekle(pid, son, &k.islemci);
-    close(cb[0]);
+    if (cb[0] >= 0)
+        close(cb[0]);
     close(hb[0]);
     return k;
 }

@@ -233,7 +233,7 @@ TEST(Girdi, YuzMilyonBasamakliSayi)
     const int fd = dosya("* 0," + std::string(100000000, '3') + " 3\n+ 1 1\ne\n");
     const Kosu k = calistir(fd, UTF8);
     close(fd);
-    EXPECT_EQ(k.cikti, oturum({iki(cevap("1")), iki(cevap("2"))}));
+    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("1")), iki(cevap("2"))}), k.cikti));
     EXPECT_EQ(k.durum, 0);
 }
 
