@@ -10,7 +10,8 @@
 # set it).
 #
 #   cmake -DKIP=kurulum|paket -DYAPI=<build dir> -DHEDEF=<scratch dir> -DYERELLER=<test locales>
-#         -DKAYNAK=<source dir> -DSURUM=<package version> -DDUZENLEME=<built with libedit> -P kurulum.cmake
+#         -DKAYNAK=<source dir> -DSURUM=<package version> -DDUZENLEME=<built with libedit>
+#         [-DCALISTIRICI=<emulator for a cross build>] [-DBUYUK_SONLU=ON] -P kurulum.cmake
 
 function(calistir)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE sonuc OUTPUT_VARIABLE cikti ERROR_VARIABLE hata)
@@ -94,15 +95,21 @@ foreach(kilavuz IN LISTS kilavuzlar)
 endforeach()
 
 file(WRITE "${HEDEF}/girdi" "+ 2 3\nu 2 10\ne\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LOCPATH=${YERELLER}/utf8 "${kok}/bin/hesap"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LOCPATH=${YERELLER}/utf8 ${CALISTIRICI} "${kok}/bin/hesap"
                 INPUT_FILE "${HEDEF}/girdi" RESULT_VARIABLE sonuc OUTPUT_VARIABLE cikti)
 if(NOT sonuc EQUAL 0 OR NOT cikti MATCHES "\n Cevap: 5\n.*\n Cevap: 1024\n")
   message(FATAL_ERROR "the installed program answered (${sonuc}):\n${cikti}")
 endif()
 
+# The host's man cannot read the test locales a big-endian target's were made as.
+set(diller "C|DESCRIPTION")
+if(NOT BUYUK_SONLU)
+  list(APPEND diller "tr_TR.UTF-8|AÇIKLAMA")
+endif()
 find_program(MAN man)
 if(MAN)
-  foreach(dil "C;DESCRIPTION" "tr_TR.UTF-8;AÇIKLAMA")
+  foreach(dil IN LISTS diller)
+    string(REPLACE "|" ";" dil "${dil}")
     list(GET dil 0 yerel)
     list(GET dil 1 baslik)
     calistir(${CMAKE_COMMAND} -E env MANPATH=${kok}/share/man LOCPATH=${YERELLER}/utf8 LC_ALL=${yerel} MANWIDTH=80

@@ -70,7 +70,7 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     for (const std::string &e : ek_ortam)
         ortam.push_back(const_cast<char *>(e.c_str()));
     ortam.push_back(nullptr);
-#if defined(SARMALAYICI) || defined(WINE)
+#if defined(SARMALAYICI) || defined(WINE) || defined(CALISTIRICI)
     static_cast<void>(bellek_kb); // the tests that limit it do not run here
 #endif
 #if defined(SARMALAYICI)
@@ -78,6 +78,9 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     argumanlar.insert(argumanlar.begin(), {yol, "--quiet", "--error-exitcode=99", "--leak-check=full", HESAP});
 #elif defined(WINE)
     const char *yol = WINE;
+    argumanlar.insert(argumanlar.begin(), {yol, HESAP});
+#elif defined(CALISTIRICI)
+    const char *yol = CALISTIRICI;
     argumanlar.insert(argumanlar.begin(), {yol, HESAP});
 #else
     const char *yol = HESAP;

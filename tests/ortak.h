@@ -61,7 +61,7 @@ constexpr int BORU = -2;   // the test reads this output through a pipe
 // it is to be inherited (ignored, as this test program ignores it), and its address space limited
 // to bellek_kb where that is not 0, with ek_ortam added to its environment.  Built with SARMALAYICI,
 // the program runs under Valgrind's memcheck, whose findings change the exit status; built with
-// WINE, it is hesap.exe under Wine.
+// WINE, it is hesap.exe under Wine; with CALISTIRICI, a cross build's program under its emulator.
 pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string> argumanlar = {},
              bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0,
              const std::vector<std::string> &ek_ortam = {});
@@ -71,9 +71,9 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
 // seconds of CPU the program used go into *islemci where it is given.
 int bitisi_bekle(pid_t pid, Saat::time_point son, double *islemci = nullptr);
 
-// Under memcheck the program's CPU time is mostly Valgrind's: the checks that it sleeps while it
-// waits are made only without it.
-#ifdef SARMALAYICI
+// Under memcheck or an emulator the program's CPU time is mostly theirs: the checks that it
+// sleeps while it waits are made only without them.
+#if defined(SARMALAYICI) || defined(CALISTIRICI)
 constexpr bool ISLEMCI_OLCULUR = false;
 #else
 constexpr bool ISLEMCI_OLCULUR = true;

@@ -158,8 +158,8 @@ TEST(Ortam, SayininIcindeBellekBiter)
 #ifdef WINE
     GTEST_SKIP() << "Wine needs more address space than the limit";
 #endif
-#if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
+#if defined(SARMALAYICI) || defined(__SANITIZE_ADDRESS__) || defined(CALISTIRICI)
+    GTEST_SKIP() << "memcheck, AddressSanitizer and qemu need more address space than the limit";
 #endif
     // the first number of a sum, the base and the exponent of a power
     for (const auto &[onu, istem] : {std::pair{"+\n"s, SAYI1}, {"u\n"s, TABAN}, {"u 2\n"s, TABAN + US}}) {
@@ -227,8 +227,8 @@ TEST(Girdi, YuzMilyonBasamakliSayi)
 #ifdef WINE
     GTEST_SKIP() << "MinGW-w64's conversion is quadratic: 10^8 digits would take days";
 #endif
-#ifdef SARMALAYICI
-    GTEST_SKIP() << "100 MB through memcheck proves nothing the table does not";
+#if defined(SARMALAYICI) || defined(CALISTIRICI)
+    GTEST_SKIP() << "100 MB through memcheck or qemu tests only their size, which the native run does";
 #endif
     const int fd = dosya("* 0," + std::string(100000000, '3') + " 3\n+ 1 1\ne\n");
     const Kosu k = calistir(fd, UTF8);

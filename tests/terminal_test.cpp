@@ -92,16 +92,18 @@ class Kisi {
                 std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
                 ortam.emplace_back(*e);
         std::vector<std::string> arg;
-#ifdef WINE
+#if defined(WINE)
         arg = {WINE, HESAP};
+#elif defined(CALISTIRICI)
+        arg = {CALISTIRICI, HESAP};
 #else
-        if (b.kip == Baslangic::KABUK)
-            arg = {"/bin/sh", "-c", "\"$0\"; echo after=$?", HESAP};
-        else if (b.bellek_kb != 0)
-            arg = {"/bin/sh", "-c", "ulimit -v " + std::to_string(b.bellek_kb) + " && exec \"$0\"", HESAP};
-        else
-            arg = {HESAP};
+        arg = {HESAP};
 #endif
+        if (b.kip == Baslangic::KABUK)
+            arg.insert(arg.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\"; echo after=$?"});
+        else if (b.bellek_kb != 0)
+            arg.insert(arg.begin(),
+                       {"/bin/sh", "-c", "ulimit -v " + std::to_string(b.bellek_kb) + " && exec \"$0\" \"$@\""});
         std::vector<char *> argv, envp;
         for (std::string &a : arg)
             argv.push_back(a.data());
@@ -650,8 +652,8 @@ TEST(Duzenleme, KapananTerminal)
 TEST(Duzenleme, YapistirilanSayidaBellekBiter)
 {
     DUZENLEYICI_GEREK();
-#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI)
-    GTEST_SKIP() << "memcheck and AddressSanitizer need more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI) || defined(CALISTIRICI)
+    GTEST_SKIP() << "memcheck, AddressSanitizer and qemu need more address space than the limit";
 #endif
     Baslangic b;
     b.bellek_kb = 30000;

@@ -3,6 +3,7 @@
 #   utf8/tr_TR.UTF-8, iso/tr_TR.ISO-8859-9 (what glibc's alias file makes of "Turkish"),
 #   and bos/, empty, where no Turkish locale is found and the program stays in the C locale.
 # Each is made in a scratch folder and renamed into place, so an interrupted run leaves none half made.
+# With BUYUK_SONLU they are made big-endian, for a big-endian target's C library.
 find_program(LOCALEDEF localedef)
 if(NOT LOCALEDEF)
   message(FATAL_ERROR "localedef not found (Debian: apt-get install locales)")
@@ -17,7 +18,11 @@ foreach(yerel "utf8;tr_TR.UTF-8;UTF-8" "iso;tr_TR.ISO-8859-9;ISO-8859-9")
   endif()
   file(REMOVE_RECURSE ${DIZIN}/${alt}.yeni)
   file(MAKE_DIRECTORY ${DIZIN}/${alt}.yeni)
-  execute_process(COMMAND ${LOCALEDEF} -i tr_TR -f ${kume} ${DIZIN}/${alt}.yeni/${ad}
+  set(sira)
+  if(BUYUK_SONLU)
+    set(sira --big-endian)
+  endif()
+  execute_process(COMMAND ${LOCALEDEF} ${sira} -i tr_TR -f ${kume} ${DIZIN}/${alt}.yeni/${ad}
                   RESULT_VARIABLE durum)
   if(NOT durum EQUAL 0)
     message(FATAL_ERROR "localedef could not make ${ad} (Debian: apt-get install locales)")
