@@ -326,6 +326,20 @@ class Kisi {
 #define DUZENLEYICI_GEREK()
 #endif
 
+// The short session several tests need: 2 + 3 typed at the first prompt, after a pause where one
+// is given, its answer awaited, then Ctrl-D after the same pause; the run must end with status 0.
+void iki_arti_uc(Kisi &kisi, std::chrono::milliseconds ara = 0ms)
+{
+    kisi.istemi_bekle(1);
+    std::this_thread::sleep_for(ara);
+    kisi.yaz("+ 2 3\r");
+    kisi.istemi_bekle(2);
+    std::this_thread::sleep_for(ara);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5\r"), std::string::npos) << kisi.kuyruk();
+}
+
 // Line editing: a line is edited before the dialogue reads it, and earlier lines come back.
 TEST(Duzenleme, OkTuslariVeGecmis)
 {
@@ -586,12 +600,7 @@ TEST(Duzenleme, OkumaArizalari)
         Baslangic b;
         b.ortam = arizali("read:tty:1:1:EINTR");
         Kisi kisi(b);
-        kisi.istemi_bekle(1);
-        kisi.yaz("+ 2 3\r");
-        kisi.istemi_bekle(2);
-        kisi.yaz("\x04");
-        EXPECT_EQ(kisi.bitisini_bekle(), 0);
-        EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+        iki_arti_uc(kisi);
     }
     {
         Baslangic b;
@@ -618,14 +627,7 @@ TEST(Duzenleme, BeklemeyenTerminalBeklenir)
     Baslangic b;
     b.bloklamasiz = true;
     Kisi kisi(b);
-    kisi.istemi_bekle(1);
-    std::this_thread::sleep_for(500ms);
-    kisi.yaz("+ 2 3\r");
-    kisi.istemi_bekle(2);
-    std::this_thread::sleep_for(500ms);
-    kisi.yaz("\x04");
-    EXPECT_EQ(kisi.bitisini_bekle(), 0);
-    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
+    iki_arti_uc(kisi, 500ms);
     EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over a second of waiting";
 }
 
@@ -677,13 +679,8 @@ TEST(Duzenleme, BilinmeyenTerminal)
     Baslangic b;
     b.term = "hesap-bilinmeyen-terminal";
     Kisi kisi(b);
-    kisi.istemi_bekle(1);
-    kisi.yaz("+ 2 3\r");
-    kisi.istemi_bekle(2);
-    kisi.yaz("\x04");
-    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    iki_arti_uc(kisi);
     EXPECT_EQ(kisi.ekran().rfind("ZQ alpha-5", 0), 0u) << kisi.kuyruk();
-    EXPECT_NE(kisi.ekran().find("Cevap: 5"), std::string::npos) << kisi.kuyruk();
 }
 
 // The screen as a terminal shows Wine's console: its control sequences and carriage returns left
