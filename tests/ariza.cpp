@@ -5,6 +5,9 @@
 // counted from 1, adet of them from the ilk-th on (0: all the rest) fail with the errno named by
 // sonuc (EINTR, EAGAIN, EIO, ENOMEM, ENOSPC), return 0 ("0"), or move at most one byte ("1").
 // HESAP_YAZMALAR=FILE: the number of write calls on descriptor 1 so far is kept in FILE.
+// The C library's checked inline read and write would stand in the way of ours.
+#undef _FORTIFY_SOURCE
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
