@@ -146,8 +146,8 @@ void akis_ac(Akis *a)
     *a = Akis{stdin, nullptr};
 #if defined(__GLIBC__)
     // The GNU C library lets stdout be replaced; the dialogue, and the editor's echo, then write
-    // through our writer.
-    // The writer's one fact, whether it has failed, must outlive main: the C library flushes at exit.
+    // through our writer.  Its one fact, whether it has failed, must outlive main: the C library
+    // flushes at exit.
     static bool cikti_bozuk = false;
     if (std::FILE *cikti = fopencookie(&cikti_bozuk, "w", {nullptr, cikti_yaz, nullptr, nullptr}))
         stdout = cikti;
