@@ -272,7 +272,10 @@ class Kisi {
         signal(SIGTTOU, SIG_IGN);
         const pid_t is = fork();
         if (is == 0) {
+            // both sides take the terminal, as shells do: a child that ran ahead of the parent
+            // would otherwise be stopped by its first terminal call
             setpgid(0, 0);
+            tcsetpgrp(STDIN_FILENO, getpid());
             signal(SIGTTOU, SIG_DFL);
             execve(argv[0], argv, envp);
             _exit(127);
