@@ -201,6 +201,7 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
 // when it would wait.
 TEST(Boru, BirkacYazmaYeter)
 {
+    KENDI_AKISI_GEREK("flushes before every read");
     const std::vector<std::string> ortam = arizali("");
     if (ortam.empty())
         GTEST_SKIP() << "no fault library to count the writes: Linux only, and not under a sanitizer or memcheck";

@@ -79,6 +79,15 @@ constexpr bool ISLEMCI_OLCULUR = false;
 constexpr bool ISLEMCI_OLCULUR = true;
 #endif
 
+// What only the streams of our own functions give: the portable stream layer flushes before every
+// read, a non-blocking descriptor ends its run, and its reads and writes are the C library's own,
+// below the fault library's reach.
+#if defined(HESAP_AKIS_TASINABILIR)
+#define KENDI_AKISI_GEREK(neden) GTEST_SKIP() << "the portable stream layer " neden
+#else
+#define KENDI_AKISI_GEREK(neden)
+#endif
+
 // Reads from fd until it has n bytes, it ends, or the deadline passes.
 std::string oku(int fd, std::size_t n, Saat::time_point son);
 

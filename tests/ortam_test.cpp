@@ -88,6 +88,7 @@ TEST(Hatalar, KapaliCikti)
 // is the start of the session, with no piece cut out of it.
 TEST(Hatalar, YazmaArizalari)
 {
+    KENDI_AKISI_GEREK("reads and writes below the fault library's reach");
     if (arizali("").empty())
         GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
     const std::string girdi = std::string(300, 'h') + "+ 2 3\ne\n";
@@ -125,6 +126,7 @@ TEST(Hatalar, YazmaArizalari)
 // where the next number should begin or while a number's end is being looked for.
 TEST(Hatalar, SayidanSonraOkumaHatasi)
 {
+    KENDI_AKISI_GEREK("reads and writes below the fault library's reach");
     if (arizali("").empty())
         GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
     for (const char *girdi : {"+ 5 ", "* 3 4", "u 2 1"}) {
@@ -174,6 +176,7 @@ TEST(Ortam, SayininIcindeBellekBiter)
 
 TEST(Ortam, BeklemeyenGirdiBeklenir)
 {
+    KENDI_AKISI_GEREK("ends the run at a non-blocking descriptor");
     int girdi, cikti;
     const pid_t pid = borular_arasinda(&girdi, &cikti, true);
     for (const char *parca : {"+ 2", " 3\n", "u 2 1", "0\n", "e\n"}) {
@@ -193,6 +196,7 @@ TEST(Ortam, BeklemeyenGirdiBeklenir)
 
 TEST(Ortam, BeklemeyenCiktiYavasOkunur)
 {
+    KENDI_AKISI_GEREK("ends the run at a non-blocking descriptor");
     const std::string girdi = std::string(20000, 'h') + "+ 2 3\ne\n";
     std::vector<std::string> gecisler(20000, YARDIM);
     gecisler.push_back(iki(cevap("5")));

@@ -624,6 +624,7 @@ TEST(Duzenleme, OkumaArizalari)
 // A terminal left non-blocking by another process is waited for, as a pipe is, without spinning.
 TEST(Duzenleme, BeklemeyenTerminalBeklenir)
 {
+    KENDI_AKISI_GEREK("ends the run at a non-blocking descriptor");
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// The dialogue's streams on a POSIX system whose C library makes streams of our own functions:
+// fopencookie (the GNU C library, musl) or funopen (the BSDs, macOS; libbsd on Linux).  A prompt must be
+// on the screen before the program waits for its answer, yet a script whose input is already
+// there should not pay a write for every prompt: the input stream flushes standard output only
+// when a read would wait.  Both ends ride out descriptors left non-blocking by whoever shares
+// them.  Where standard output can be replaced (not on musl, which declares it const), it writes
+// through our writer too.  The two constructors differ only in the size type of their callbacks.
+
+#include "akis.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#if !defined(HESAP_STDOUT_ATANIR) && defined(HESAP___FPURGE)
+#include <stdio_ext.h>
+#endif
+
+#if defined(HESAP_SATIR_DUZENLEME)
+#include "duzenleyici.h"
+#endif
+
+using Okuyucu = ssize_t (*)(void *, char *, size_t);
+
+// Puts what the dialogue wrote on the screen; false once standard output cannot be written.
+// Where our writer is not standard output's, what a failed flush left is dropped: the C
+// library's flush at exit must not write it after the gap.
+static bool cikti_bosalt()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+#if !defined(HESAP_STDOUT_ATANIR) && defined(HESAP_FPURGE)
+    fpurge(stdout);
+#elif !defined(HESAP_STDOUT_ATANIR) && defined(HESAP___FPURGE)
+    __fpurge(stdout);
+#endif
+    return false;
+}
+
+// Waits until the descriptor can be used again; its flags are shared with other processes, so a
+// non-blocking one stays non-blocking.
+static void bekle(int fd, short olay)
+{
+    pollfd p = {fd, olay, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+#if defined(HESAP_STDOUT_ATANIR)
+// All of it, or an error: a short count would mark the stream failed.  After one failure nothing
+// more is written, not even what a later flush offers: a disk that fills and is freed again
+// would otherwise hold the text with a piece cut out of its middle.
+static ssize_t cikti_yaz(void *cerez, const char *veri, size_t boyut)
+{
+    bool &bozuk = *static_cast<bool *>(cerez);
+    size_t yazilan = 0;
+    while (yazilan < boyut && !bozuk) {
+        const ssize_t n = write(STDOUT_FILENO, veri + yazilan, boyut - yazilan);
+        if (n > 0)
+            yazilan += static_cast<size_t>(n);
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            bekle(STDOUT_FILENO, POLLOUT);
+        else if (n == 0 || errno != EINTR)
+            bozuk = true;
+    }
+    return bozuk ? -1 : static_cast<ssize_t>(boyut);
+}
+#endif
+
+// Output that cannot be written stops the reading: nobody would see the prompt.
+static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
+{
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) != 1 && !cikti_bosalt())
+        return -1;
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, tampon, boyut);
+        if (n >= 0)
+            return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            bekle(STDIN_FILENO, POLLIN);
+        else if (errno != EINTR)
+            return -1;
+    }
+}
+
+#if defined(HESAP_SATIR_DUZENLEME)
+// A person at a terminal gets each line through the editor, which the stream then hands out as if
+// it had been read: the dialogue's conversions cannot tell the difference.
+static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
+{
+    return duzenleyici_oku(static_cast<Duzenleyici *>(cerez), tampon, boyut);
+}
+#endif
+
+#if defined(HESAP_AKIS_FUNOPEN)
+// funopen counts in int; the C library never asks for more than its buffer.
+template <Okuyucu oku> static int int_oku(void *cerez, char *tampon, int boyut)
+{
+    return static_cast<int>(oku(cerez, tampon, static_cast<size_t>(boyut)));
+}
+
+template <Okuyucu oku> static std::FILE *okuma_akisi(void *cerez)
+{
+    return funopen(cerez, int_oku<oku>, nullptr, nullptr, nullptr);
+}
+
+#if defined(HESAP_STDOUT_ATANIR)
+static int int_yaz(void *cerez, const char *veri, int boyut)
+{
+    return static_cast<int>(cikti_yaz(cerez, veri, static_cast<size_t>(boyut)));
+}
+
+static std::FILE *yazma_akisi(bool *bozuk) { return funopen(bozuk, nullptr, int_yaz, nullptr, nullptr); }
+#endif
+#else
+template <Okuyucu oku> static std::FILE *okuma_akisi(void *cerez)
+{
+    return fopencookie(cerez, "r", {oku, nullptr, nullptr, nullptr});
+}
+
+#if defined(HESAP_STDOUT_ATANIR)
+static std::FILE *yazma_akisi(bool *bozuk) { return fopencookie(bozuk, "w", {nullptr, cikti_yaz, nullptr, nullptr}); }
+#endif
+#endif
+
+void akis_ac(Akis *a)
+{
+    *a = Akis{stdin, nullptr};
+#if defined(HESAP_STDOUT_ATANIR)
+    // The dialogue, and the editor's echo, then write through our writer.  Its one fact, whether
+    // it has failed, must outlive main: the C library flushes at exit.
+    static bool cikti_bozuk = false;
+    if (std::FILE *cikti = yazma_akisi(&cikti_bozuk))
+        stdout = cikti;
+#endif
+#if defined(HESAP_SATIR_DUZENLEME)
+    if ((a->duzenleyici = duzenleyici_ac()) != nullptr) {
+        if (std::FILE *girdi = okuma_akisi<satir_oku>(a->duzenleyici))
+            a->girdi = girdi;
+        return;
+    }
+#endif
+    if (std::FILE *girdi = okuma_akisi<girdi_oku>(nullptr))
+        a->girdi = girdi;
+}
+
+bool okumadan_once(const Akis *a) { return a->girdi != stdin || cikti_bosalt(); }
+
+void akis_kapat(Akis *a)
+{
+#if defined(HESAP_SATIR_DUZENLEME)
+    if (a->duzenleyici != nullptr)
+        duzenleyici_kapat(a->duzenleyici);
+#endif
+    a->duzenleyici = nullptr;
+}
