@@ -133,7 +133,7 @@ class Diyalog : public testing::TestWithParam<Ornek> {};
 TEST_P(Diyalog, CiktiBaytBaytAyni)
 {
     const Durum &d = *GetParam().durum;
-    const Kosu k = calistir(d.girdi, GetParam().yerel);
+    const Kosu k = calistir(d.girdi, GetParam().yerel, {}, d.cikti.size());
     EXPECT_TRUE(ayni_baytlar(d.cikti, k.cikti));
     EXPECT_EQ(k.hata, "");
     EXPECT_EQ(k.durum, 0);
@@ -192,7 +192,7 @@ TEST(Boru, HerIstemBeklemedenOnceGorunur)
     yaz("h e\n");
     bekle(YARDIM + ISTEM);
     EXPECT_EQ(bitisi_bekle(pid, son), 0);
-    EXPECT_EQ(oku(cikti, std::string::npos, son), "") << "nothing after the exit key";
+    EXPECT_EQ(oku(cikti, BIRKAC_GECIS, son), "") << "nothing after the exit key";
     close(girdi);
     close(cikti);
 }
@@ -205,7 +205,7 @@ TEST(Boru, BirkacYazmaYeter)
     const std::vector<std::string> ortam = arizali("");
     if (ortam.empty())
         GTEST_SKIP() << "no fault library to count the writes: Linux only, and not under a sanitizer or memcheck";
-    std::string girdi, beklenen;
+    std::string girdi;
     std::vector<std::string> gecisler;
     for (int i = 0; i < 1000; ++i) {
         girdi += "+ " + std::to_string(i) + " 1\n";
@@ -216,12 +216,13 @@ TEST(Boru, BirkacYazmaYeter)
     ASSERT_GE(sayac, 0);
     std::vector<std::string> sayarak = ortam;
     sayarak.push_back("HESAP_YAZMALAR="s + yol);
-    const Kosu k = calistir(girdi + "e\n", NOKTA, sayarak);
+    const std::string beklenen = oturum(gecisler);
+    const Kosu k = calistir(girdi + "e\n", NOKTA, sayarak, beklenen.size());
     char metin[32] = {};
     EXPECT_GT(pread(sayac, metin, sizeof metin - 1, 0), 0);
     close(sayac);
     unlink(yol);
-    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), k.cikti));
+    EXPECT_TRUE(ayni_baytlar(beklenen, k.cikti));
     const long yazmalar = std::strtol(metin, nullptr, 10);
     EXPECT_GT(yazmalar, 0);
     EXPECT_LE(yazmalar, 100) << "writes for 1,000 requests (one per prompt would be 3,001)";

@@ -155,7 +155,8 @@ int dosya(const std::string &icerik)
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
 // (a descriptor, or BORU to read it), standard error read through a pipe.
 static Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::string> &argumanlar,
-                     bool sigpipe_varsayilan, unsigned long bellek_kb, const std::vector<std::string> &ek_ortam)
+                     bool sigpipe_varsayilan, unsigned long bellek_kb, const std::vector<std::string> &ek_ortam,
+                     std::size_t beklenen)
 {
     const auto son = Saat::now() + 20s;
     int cb[2], hb[2];
@@ -166,14 +167,12 @@ static Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::str
     close(cb[1]);
     close(hb[1]);
     Kosu k;
-    // Standard error is at most a line, so the pipe holds it while standard output is read.  No
-    // run prints near the limit: a program gone wrong (a number read as millions of keys) is cut
-    // off there, its pipe closed, instead of filling the machine's memory.
-    constexpr std::size_t sinir = std::size_t{32} << 20;
+    // Standard error is at most a line, so the pipe holds it while standard output is read.
+    const std::size_t sinir = beklenen + 4096;
     k.cikti = oku(cb[0], sinir, son);
     if (k.cikti.size() == sinir) {
-        ADD_FAILURE() << "the output went past " << sinir
-                      << " bytes; it ends: " << testing::PrintToString(k.cikti.substr(sinir - 200));
+        ADD_FAILURE() << "the output went past the " << beklenen
+                      << " bytes expected; it ends: " << testing::PrintToString(k.cikti.substr(sinir - 200));
         close(cb[0]);
         cb[0] = -1;
     }
@@ -186,24 +185,24 @@ static Kosu tek_kosu(int girdi, int yerel, int cikti, const std::vector<std::str
 }
 
 Kosu calistir(int girdi, int yerel, int cikti, const std::vector<std::string> &argumanlar, bool sigpipe_varsayilan,
-              unsigned long bellek_kb, const std::vector<std::string> &ek_ortam)
+              unsigned long bellek_kb, const std::vector<std::string> &ek_ortam, std::size_t beklenen)
 {
-    Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam);
+    Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam, beklenen);
 #ifdef WINE
     // About one start in a thousand, Wine makes a process that never runs: one that printed
     // nothing at all, not even the banner, is started once more.
     if (k.cikti.empty() && k.hata.empty() && cikti == BORU) {
         lseek(girdi, 0, SEEK_SET);
-        k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam);
+        k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam, beklenen);
     }
 #endif
     return k;
 }
 
-Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam)
+Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam, std::size_t beklenen)
 {
     const int fd = dosya(girdi);
-    Kosu k = calistir(fd, yerel, BORU, {}, true, 0, ek_ortam);
+    Kosu k = calistir(fd, yerel, BORU, {}, true, 0, ek_ortam, beklenen);
     close(fd);
     return k;
 }

@@ -100,12 +100,18 @@ struct Kosu {
     double islemci; // seconds of CPU
 };
 
+// What a run that prints a few passes may print, for runs whose output a test does not size.
+constexpr std::size_t BIRKAC_GECIS = 4096;
+
 // One whole run: standard input from girdi (a descriptor, or KAPALI), standard output into cikti
-// (a descriptor, or BORU to read it up to sinir bytes), standard error read through a pipe.
+// (a descriptor, or BORU to read it), standard error read through a pipe.  Output is read up to
+// a little more than beklenen bytes, what the test expects: a program gone wrong (a number read
+// as millions of keys) is cut off there and fails the test, instead of filling the machine.
 Kosu calistir(int girdi, int yerel, int cikti = BORU, const std::vector<std::string> &argumanlar = {},
               bool sigpipe_varsayilan = true, unsigned long bellek_kb = 0,
-              const std::vector<std::string> &ek_ortam = {});
-Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam = {});
+              const std::vector<std::string> &ek_ortam = {}, std::size_t beklenen = BIRKAC_GECIS);
+Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string> &ek_ortam = {},
+              std::size_t beklenen = BIRKAC_GECIS);
 
 // The environment that puts the fault library before the C library, with the faults given
 // (see ariza.cpp); empty where there is no fault library.

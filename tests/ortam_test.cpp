@@ -107,7 +107,7 @@ TEST(Hatalar, YazmaArizalari)
         {"write:1:2:1:EIO", false},
     };
     for (const auto &d : durumlar) {
-        const Kosu k = calistir(girdi, NOKTA, arizali(d.ariza));
+        const Kosu k = calistir(girdi, NOKTA, arizali(d.ariza), tam.size());
         if (d.basarili) {
             EXPECT_TRUE(ayni_baytlar(tam, k.cikti)) << d.ariza;
             EXPECT_EQ(k.hata, "") << d.ariza;
@@ -184,7 +184,8 @@ TEST(Ortam, BeklemeyenGirdiBeklenir)
         EXPECT_EQ(write(girdi, parca, std::strlen(parca)), static_cast<ssize_t>(std::strlen(parca)));
     }
     const auto son = Saat::now() + 20s;
-    EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("5")), us("1024")}), oku(cikti, std::string::npos, son)));
+    const std::string beklenen = oturum({iki(cevap("5")), us("1024")});
+    EXPECT_TRUE(ayni_baytlar(beklenen, oku(cikti, beklenen.size() + BIRKAC_GECIS, son)));
     double islemci = 0;
     EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
     if (ISLEMCI_OLCULUR) {
