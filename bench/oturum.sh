@@ -30,9 +30,10 @@ awk -v n=100000 'BEGIN {
   print "e"
 }' >"$girdi"
 
-# The same prompts and answers, in awk's double precision.
+# The same prompts and answers, in awk's double precision, under the program's own banner.
+baslik=$("$derleme/hesap" </dev/null | head -n 1)
 cat >"$gecici/hesap.awk" <<'EOF'
-BEGIN { printf "ZQ alpha-5 hesap makinesi \n" }
+BEGIN { printf "%s\n", baslik }
 {
   printf "\nYapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H) \n"
   if ($1 == "e") exit
@@ -60,7 +61,7 @@ sure() {
 }
 for ((i = 0; i < tur; i++)); do
   sure "$derleme/hesap" >>"$gecici/hesap"
-  sure awk -f "$gecici/hesap.awk" >>"$gecici/awk"
+  sure awk -v baslik="$baslik" -f "$gecici/hesap.awk" >>"$gecici/awk"
   sure "$derleme/bench/hesap_tamponlu" >>"$gecici/taban"
 done
 
