@@ -17,7 +17,8 @@ using namespace std::string_literals;
 using Saat = std::chrono::steady_clock;
 
 // The program's texts, as the user sees them.
-inline const std::string BASLIK = "ZQ alpha-5 hesap makinesi \n";
+// The version label is the changelog's, which configure checks the banner in the source against.
+inline const std::string BASLIK = "ZQ " HESAP_ETIKET " hesap makinesi \n";
 inline const std::string ISTEM = "\nYapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H) \n";
 inline const std::string SAYI1 = "1.Sayıyı Girin. \n";
 inline const std::string SAYI2 = "2.Sayıyı Girin. \n";

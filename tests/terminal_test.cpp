@@ -684,7 +684,7 @@ TEST(Duzenleme, BilinmeyenTerminal)
     b.term = "hesap-bilinmeyen-terminal";
     Kisi kisi(b);
     iki_arti_uc(kisi);
-    EXPECT_EQ(kisi.ekran().rfind("ZQ alpha-5", 0), 0u) << kisi.kuyruk();
+    EXPECT_EQ(kisi.ekran().rfind("ZQ " HESAP_ETIKET, 0), 0u) << kisi.kuyruk();
 }
 
 // The screen as a terminal shows Wine's console: its control sequences and carriage returns left
