@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The dialogue's streams on a POSIX system whose C library makes streams of our own functions:
-// fopencookie (the GNU C library, musl) or funopen (the BSDs, macOS; libbsd on Linux).  A prompt must be
-// on the screen before the program waits for its answer, yet a script whose input is already
-// there should not pay a write for every prompt: the input stream flushes standard output only
-// when a read would wait.  Both ends ride out descriptors left non-blocking by whoever shares
+// fopencookie (the GNU C library, musl) or funopen (the BSDs, macOS; libbsd on Linux).  A prompt
+// must be on the screen before the program waits for its answer, yet a script whose input is
+// already there should not pay a write for every prompt: the input stream flushes standard output
+// only when a read would wait.  Both ends ride out descriptors left non-blocking by whoever shares
 // them.  Where standard output can be replaced (not on musl, which declares it const), it writes
 // through our writer too.  The two constructors differ only in the size type of their callbacks.
 
