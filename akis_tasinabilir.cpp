@@ -27,4 +27,4 @@ void akis_ac(Akis *a) { *a = Akis{stdin, nullptr}; }
 
 bool okumadan_once(const Akis *) { return cikti_bosalt(); }
 
-void akis_kapat(Akis *a) { a->duzenleyici = nullptr; }
+void akis_kapat(Akis *) {}

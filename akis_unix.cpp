@@ -87,9 +87,12 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 
 #if defined(HESAP_SATIR_DUZENLEME)
 // A person at a terminal gets each line through the editor, which the stream then hands out as if
-// it had been read: the dialogue's conversions cannot tell the difference.
+// it had been read: the dialogue's conversions cannot tell the difference.  The question is on
+// the screen before the editor may wait for its answer.
 static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
 {
+    if (!cikti_bosalt())
+        return -1;
     return duzenleyici_oku(static_cast<Duzenleyici *>(cerez), tampon, boyut);
 }
 #endif

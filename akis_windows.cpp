@@ -76,8 +76,4 @@ void akis_ac(Akis *a)
 
 bool okumadan_once(const Akis *) { return cikti_bosalt(); }
 
-void akis_kapat(Akis *a)
-{
-    a->duzenleyici = nullptr;
-    sayfalari_geri_ver();
-}
+void akis_kapat(Akis *) { sayfalari_geri_ver(); }

@@ -338,8 +338,6 @@ Duzenleyici *duzenleyici_ac()
 ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut)
 {
     if (d->satir == nullptr && d->parca_bas == d->parca_son) {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            return -1;
         d->satir = satir_al(d, &d->uzunluk);
         d->verilen = 0;
         if (d->satir == nullptr) {

@@ -13,9 +13,9 @@ struct Duzenleyici;
 // encoding it can pass through unchanged.  Null where the input is better read without it.
 Duzenleyici *duzenleyici_ac();
 
-// Up to boyut bytes of the lines typed, each ending in its line feed; standard output is flushed
-// before the editor waits for a new line.  0 at the end of input; -1 with errno set when the
-// terminal or standard output failed, or memory ran out inside a line (ENOMEM).
+// Up to boyut bytes of the lines typed, each ending in its line feed; the caller has put its
+// output on the screen, where the editor's echo goes on from it.  0 at the end of input; -1 with
+// errno set when the terminal failed, or memory ran out inside a line (ENOMEM).
 ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut);
 
 // The terminal and the signals as they were found.
