@@ -621,6 +621,23 @@ TEST(Duzenleme, OkumaArizalari)
     }
 }
 
+// Output that can no longer be written, at a terminal too, ends the run at the next read: nobody
+// would see the question the editor would wait to have answered.
+TEST(Duzenleme, YazilamayanCiktiBeklemez)
+{
+    DUZENLEYICI_GEREK();
+    if (arizali("").empty())
+        GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
+    Baslangic b;
+    b.ortam = arizali("write:1:2:0:EIO"); // the banner and the first question reach the screen
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 5\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 1);
+    EXPECT_NE(kisi.ekran().find("hesap: standart çıktıya yazılamadı"), std::string::npos) << kisi.kuyruk();
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
 // A terminal left non-blocking by another process is waited for, as a pipe is, without spinning.
 TEST(Duzenleme, BeklemeyenTerminalBeklenir)
 {
