@@ -11,6 +11,7 @@ struct Duzenleyici;
 struct Akis {
     std::FILE *girdi;         // what the dialogue's scanf conversions read; its output stays stdout
     Duzenleyici *duzenleyici; // the line editor, where a person types at a terminal
+    int bekleyis = 0;         // the stream layer's own note of how its input can wait
 };
 
 // Opens the dialogue's input and sets up standard output for it.

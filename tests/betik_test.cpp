@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// A script's session: input that is all there already, from a file or a pipe, pays a handful of
+// writes, not one per prompt; a client that answers each prompt only once it has seen it, with
+// blank lines and numbers cut in two, still sees every prompt.  The writes are counted on a pipe
+// in packet mode, where each read gives one write (or a 4096-byte piece of a longer one), so the
+// count holds for any build, hesap.exe under Wine too.
+#include "ortak.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+struct Sayim {
+    std::string cikti;
+    int paketler; // at least the number of writes
+    int durum;
+};
+
+// Runs the program with the input girdi_ac gives, its output on a packet-mode pipe, and reads up
+// to a little more than beklenen bytes.
+Sayim sayarak(const std::function<int()> &girdi_ac, std::size_t beklenen)
+{
+    for (int deneme = 0;; ++deneme) {
+        const auto son = Saat::now() + 60s;
+        int cb[2];
+        EXPECT_EQ(pipe2(cb, O_CLOEXEC | O_DIRECT), 0) << std::strerror(errno);
+        const int girdi = girdi_ac();
+        const pid_t pid = baslat(girdi, cb[1], STDERR_FILENO, NOKTA);
+        close(girdi);
+        close(cb[1]);
+        Sayim s{"", 0, 0};
+        char tampon[65536];
+        while (s.cikti.size() <= beklenen + 4096) {
+            const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now());
+            pollfd p = {cb[0], POLLIN, 0};
+            if (kalan.count() <= 0 || poll(&p, 1, static_cast<int>(kalan.count())) <= 0)
+                break;
+            const ssize_t n = read(cb[0], tampon, sizeof tampon);
+            if (n <= 0)
+                break;
+            s.cikti.append(tampon, static_cast<std::size_t>(n));
+            ++s.paketler;
+        }
+        close(cb[0]);
+        s.durum = bitisi_bekle(pid, son);
+#ifdef WINE
+        // Wine seldom makes a process that never runs: one that printed nothing is started again.
+        if (s.cikti.empty() && deneme == 0)
+            continue;
+#endif
+        return s;
+    }
+}
+
+// 1,000 sums, whose prompts one write each would make 3,001 writes.
+struct Betik {
+    std::string girdi, cikti;
+    Betik()
+    {
+        std::vector<std::string> gecisler;
+        for (int i = 0; i < 1000; ++i) {
+            girdi += "+ " + std::to_string(i) + " 1\n";
+            gecisler.push_back(iki(cevap(std::to_string(i + 1))));
+        }
+        girdi += "e\n";
+        cikti = oturum(gecisler);
+    }
+};
+
+TEST(Betik, DosyadanBirkacYazma)
+{
+    KENDI_AKISI_GEREK("flushes before every read");
+    const Betik b;
+    const Sayim s = sayarak([&] { return dosya(b.girdi); }, b.cikti.size());
+    EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
+    EXPECT_EQ(s.durum, 0);
+    EXPECT_LE(s.paketler, 100) << "writes for 1,000 requests from a file";
+}
+
+// The whole script waits in the pipe before the program starts, as after type script | hesap.
+TEST(Betik, BorudanBirkacYazma)
+{
+    KENDI_AKISI_GEREK("flushes before every read");
+    const Betik b;
+    const Sayim s = sayarak(
+        [&] {
+            int gb[2];
+            EXPECT_EQ(pipe2(gb, O_CLOEXEC), 0);
+            EXPECT_EQ(write(gb[1], b.girdi.data(), b.girdi.size()), static_cast<ssize_t>(b.girdi.size()));
+            close(gb[1]);
+            return gb[0];
+        },
+        b.cikti.size());
+    EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
+    EXPECT_EQ(s.durum, 0);
+    EXPECT_LE(s.paketler, 100) << "writes for 1,000 requests through a pipe";
+}
+
+// What a client answering each prompt sends may leave in the program's input buffer a blank line
+// or half a number, which the next read swallows before it waits: the prompt must be out before
+// it.  A prompt the program keeps back makes the client wait for it until the deadline.
+TEST(Betik, IstemBekleyenIstemciYarimSatirlarla)
+{
+    int girdi, cikti;
+    const pid_t pid = borular_arasinda(&girdi, &cikti);
+    const auto son = Saat::now() + 20s;
+    auto bekle = [&](const std::string &beklenen) {
+        ASSERT_EQ(oku(cikti, beklenen.size(), son), beklenen) << "a prompt held back";
+    };
+    auto yaz = [&](const std::string &s) {
+        EXPECT_EQ(write(girdi, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+        std::this_thread::sleep_for(20ms); // each piece a read of its own, mostly
+    };
+    [&] {
+        bekle(BASLIK + ISTEM);
+        yaz("\n \n\t\n");
+        yaz("+");
+        bekle(SAYI1);
+        yaz("1");
+        yaz("2\n");
+        bekle(SAYI2);
+        yaz("3");
+        yaz("0\n\n");
+        bekle(cevap("42") + ISTEM);
+        yaz("u 2");
+        bekle(TABAN);
+        yaz("\n");
+        bekle(US);
+        yaz(" 10\n");
+        bekle(cevap("1024") + ISTEM);
+        yaz("\n\ne");
+    }();
+    EXPECT_EQ(bitisi_bekle(pid, son), 0);
+    close(girdi);
+    close(cikti);
+}
+
+} // namespace
