@@ -3,20 +3,37 @@
 # A scripted session of 100,000 requests (+ - * / on whole numbers, and small powers) read from a
 # file, the answers written to a pipe.  Times, in turns: hesap; awk doing the same dialogue; and
 # hesap_tamponlu, the same program flushing only at the end, which is the floor the C library's
-# own conversions set.  Prints each one's median and its ratio to the floor.
+# own conversions set.  Prints each one's median and its ratio to the floor.  Given a Windows
+# build's hesap.exe, it also times that under Wine and this build's hesap on the same requests,
+# from the file and through a pipe, and prints the ratio of the two (Wine's start included, in
+# the Wine prefix beside the exe unless WINEPREFIX is set).
 #
-#   bench/oturum.sh [BUILD_DIR] [ROUNDS]     (a build configured with -DHESAP_OLCUM=ON; default build, 7)
+#   bench/oturum.sh [BUILD_DIR] [ROUNDS] [HESAP_EXE]
+#     (a build configured with -DHESAP_OLCUM=ON; default build, 7; no Windows case)
 set -euo pipefail
 
 kok=$(cd "$(dirname "$0")/.." && pwd)
 derleme=$(realpath "${1:-$kok/build}")
 tur=${2:-7}
+exe=${3:+$(realpath "$3")}
 for program in hesap bench/hesap_tamponlu; do
   [ -x "$derleme/$program" ] || { echo "$derleme/$program not found: cmake -DHESAP_OLCUM=ON, then build" >&2; exit 2; }
 done
 
 gecici=$(mktemp -d)
 trap 'rm -rf "$gecici"' EXIT
+if [ -n "$exe" ]; then
+  wine=$(command -v wine64 || command -v wine) || { echo "Wine not found" >&2; exit 2; }
+  export WINEDEBUG=-all
+  if [ -z "${WINEPREFIX:-}" ]; then
+    # our own prefix, whose server is ours to stop at the end
+    export WINEPREFIX=$(dirname "$exe")/wine
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$gecici"' EXIT
+  fi
+  # Wine's first start sets up its prefix; its server outlives each run by a few seconds, so the
+  # runs share it
+  "$wine" "$exe" </dev/null >/dev/null
+fi
 girdi=$gecici/istekler.txt
 awk -v n=100000 'BEGIN {
   srand(1)
@@ -59,10 +76,23 @@ sure() {
   son=$(date +%s.%N)
   awk -v a="$bas" -v b="$son" 'BEGIN { printf "%.4f\n", b - a }'
 }
+# the same, the requests coming through a pipe
+boru_sure() {
+  local bas son
+  bas=$(date +%s.%N)
+  cat "$girdi" | "$@" | cat >/dev/null
+  son=$(date +%s.%N)
+  awk -v a="$bas" -v b="$son" 'BEGIN { printf "%.4f\n", b - a }'
+}
 for ((i = 0; i < tur; i++)); do
   sure "$derleme/hesap" >>"$gecici/hesap"
   sure awk -v baslik="$baslik" -f "$gecici/hesap.awk" >>"$gecici/awk"
   sure "$derleme/bench/hesap_tamponlu" >>"$gecici/taban"
+  if [ -n "$exe" ]; then
+    sure "$wine" "$exe" >>"$gecici/win_dosya"
+    boru_sure "$wine" "$exe" >>"$gecici/win_boru"
+    boru_sure "$derleme/hesap" >>"$gecici/hesap_boru"
+  fi
 done
 
 ortanca() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -77,3 +107,15 @@ for ad in taban hesap awk; do
   m=$(ortanca "$gecici/$ad")
   printf '%-28s %10s %8s\n' "$etiket" "$m" "$(awk -v a="$m" -v b="$taban" 'BEGIN { printf "%.2f", a / b }')"
 done
+if [ -n "$exe" ]; then
+  printf '%-28s %10s %10s %8s\n' "hesap.exe under Wine" "Windows s" "Linux s" "ratio"
+  for yol in dosya boru; do
+    w=$(ortanca "$gecici/win_$yol")
+    if [ $yol = dosya ]; then
+      l=$(ortanca "$gecici/hesap") etiket="from the file"
+    else
+      l=$(ortanca "$gecici/hesap_boru") etiket="through a pipe"
+    fi
+    printf '%-28s %10s %10s %8s\n' "$etiket" "$w" "$l" "$(awk -v a="$w" -v b="$l" 'BEGIN { printf "%.2f", a / b }')"
+  done
+fi
