@@ -61,7 +61,8 @@ Sayim sayarak(const std::function<int()> &girdi_ac, std::size_t beklenen)
     }
 }
 
-// 1,000 sums, whose prompts one write each would make 3,001 writes.
+// 1,000 sums, whose prompts one write each would make 3,001 writes.  A tenth of that is allowed:
+// a C library that buffers standard output by 1 KiB (musl) writes about 120 times.
 struct Betik {
     std::string girdi, cikti;
     Betik()
@@ -83,7 +84,7 @@ TEST(Betik, DosyadanBirkacYazma)
     const Sayim s = sayarak([&] { return dosya(b.girdi); }, b.cikti.size());
     EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
     EXPECT_EQ(s.durum, 0);
-    EXPECT_LE(s.paketler, 100) << "writes for 1,000 requests from a file";
+    EXPECT_LE(s.paketler, 300) << "writes for 1,000 requests from a file";
 }
 
 // The whole script waits in the pipe before the program starts, as after type script | hesap.
@@ -102,7 +103,7 @@ TEST(Betik, BorudanBirkacYazma)
         b.cikti.size());
     EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
     EXPECT_EQ(s.durum, 0);
-    EXPECT_LE(s.paketler, 100) << "writes for 1,000 requests through a pipe";
+    EXPECT_LE(s.paketler, 300) << "writes for 1,000 requests through a pipe";
 }
 
 // What a client answering each prompt sends may leave in the program's input buffer a blank line
