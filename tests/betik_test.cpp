@@ -23,6 +23,7 @@ struct Sayim {
     std::string cikti;
     int paketler; // at least the number of writes
     int durum;
+    std::vector<std::size_t> sonlar; // where each write ended: after a piece shorter than 4096
 };
 
 // Runs the program with the input girdi_ac gives, its output on a packet-mode pipe, and reads up
@@ -37,7 +38,7 @@ Sayim sayarak(const std::function<int()> &girdi_ac, std::size_t beklenen)
         const pid_t pid = baslat(girdi, cb[1], STDERR_FILENO, NOKTA);
         close(girdi);
         close(cb[1]);
-        Sayim s{"", 0, 0};
+        Sayim s{"", 0, 0, {}};
         char tampon[65536];
         while (s.cikti.size() <= beklenen + 4096) {
             const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now());
@@ -49,6 +50,8 @@ Sayim sayarak(const std::function<int()> &girdi_ac, std::size_t beklenen)
                 break;
             s.cikti.append(tampon, static_cast<std::size_t>(n));
             ++s.paketler;
+            if (n < 4096)
+                s.sonlar.push_back(s.cikti.size());
         }
         close(cb[0]);
         s.durum = bitisi_bekle(pid, son);
@@ -104,6 +107,27 @@ TEST(Betik, BorudanBirkacYazma)
     EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
     EXPECT_EQ(s.durum, 0);
     EXPECT_LE(s.paketler, 300) << "writes for 1,000 requests through a pipe";
+}
+
+// The Windows build holds a script's output back until less than a pass's room is left, so that
+// the C library never writes a full buffer in the middle of a pass: each write ends with the
+// operation prompt, and after a failed one nothing more is written.  (Our own writer on Linux
+// needs no such care: after a failure it writes nothing at all.)
+TEST(Betik, YazmalarGecisSonundaBiter)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the Windows stream layer's rule";
+#endif
+    const std::string girdi = std::string(3000, 'h') + "+ 2 3\ne\n";
+    std::vector<std::string> gecisler(3000, YARDIM);
+    gecisler.push_back(iki(cevap("5")));
+    const std::string beklenen = oturum(gecisler);
+    const Sayim s = sayarak([&] { return dosya(girdi); }, beklenen.size());
+    EXPECT_TRUE(ayni_baytlar(beklenen, s.cikti));
+    EXPECT_GT(s.sonlar.size(), 2u) << "a million bytes in one or two writes";
+    for (const std::size_t son : s.sonlar)
+        ASSERT_TRUE(son >= ISTEM.size() && s.cikti.compare(son - ISTEM.size(), ISTEM.size(), ISTEM) == 0)
+            << "a write ended inside a pass, at byte " << son;
 }
 
 // What a client answering each prompt sends may leave in the program's input buffer a blank line
