@@ -19,6 +19,24 @@
 
 namespace {
 
+// Whether pipes can be made in packet mode here (Linux 3.4 and later; not the BSDs).
+bool paket_kipi_var()
+{
+#ifdef O_DIRECT
+    int b[2];
+    if (pipe2(b, O_CLOEXEC | O_DIRECT) != 0)
+        return false;
+    close(b[0]);
+    close(b[1]);
+    return true;
+#else
+    return false;
+#endif
+}
+#define PAKET_KIPI_GEREK()                                                                                             \
+    if (!paket_kipi_var())                                                                                             \
+    GTEST_SKIP() << "no pipes in packet mode to count the writes with"
+
 struct Sayim {
     std::string cikti;
     int paketler; // at least the number of writes
@@ -83,6 +101,7 @@ struct Betik {
 TEST(Betik, DosyadanBirkacYazma)
 {
     KENDI_AKISI_GEREK("flushes before every read");
+    PAKET_KIPI_GEREK();
     const Betik b;
     const Sayim s = sayarak([&] { return dosya(b.girdi); }, b.cikti.size());
     EXPECT_TRUE(ayni_baytlar(b.cikti, s.cikti));
@@ -94,6 +113,7 @@ TEST(Betik, DosyadanBirkacYazma)
 TEST(Betik, BorudanBirkacYazma)
 {
     KENDI_AKISI_GEREK("flushes before every read");
+    PAKET_KIPI_GEREK();
     const Betik b;
     const Sayim s = sayarak(
         [&] {
@@ -118,6 +138,7 @@ TEST(Betik, YazmalarGecisSonundaBiter)
 #ifndef WINE
     GTEST_SKIP() << "the Windows stream layer's rule";
 #endif
+    PAKET_KIPI_GEREK();
     const std::string girdi = std::string(3000, 'h') + "+ 2 3\ne\n";
     std::vector<std::string> gecisler(3000, YARDIM);
     gecisler.push_back(iki(cevap("5")));
