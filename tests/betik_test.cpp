@@ -19,19 +19,19 @@
 
 namespace {
 
+#ifndef O_DIRECT
+#define O_DIRECT 0 // no packet mode: the tests that need it are skipped
+#endif
+
 // Whether pipes can be made in packet mode here (Linux 3.4 and later; not the BSDs).
 bool paket_kipi_var()
 {
-#ifdef O_DIRECT
     int b[2];
-    if (pipe2(b, O_CLOEXEC | O_DIRECT) != 0)
+    if (O_DIRECT == 0 || pipe2(b, O_CLOEXEC | O_DIRECT) != 0)
         return false;
     close(b[0]);
     close(b[1]);
     return true;
-#else
-    return false;
-#endif
 }
 #define PAKET_KIPI_GEREK()                                                                                             \
     if (!paket_kipi_var())                                                                                             \
