@@ -70,6 +70,8 @@ TEST(Hatalar, OkuyucusuGidenBoru)
 // Standard output closed before the start: a failure at once, not a loop on the first prompt.
 TEST(Hatalar, KapaliCikti)
 {
+    if (!kapali_kalir(STDOUT_FILENO))
+        GTEST_SKIP() << "a preloaded library opens descriptor 1 before main: LD_PRELOAD=" << onceden_yuklenen();
     int gb[2];
     ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
     const Kosu k = calistir(gb[0], NOKTA, KAPALI);
@@ -142,13 +144,19 @@ TEST(Hatalar, OkunamayanGirdi)
 {
     const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dizin, 0);
+    const bool kapali = kapali_kalir(STDIN_FILENO);
     for (const int girdi : {KAPALI, dizin}) {
+        if (girdi == KAPALI && !kapali)
+            continue;
         const Kosu k = calistir(girdi, NOKTA);
         EXPECT_EQ(k.cikti, oturum({})) << "what was written before the read stays exact";
         EXPECT_EQ(k.hata, GIRDI_HATASI);
         EXPECT_EQ(k.durum, 1);
     }
     close(dizin);
+    if (!kapali)
+        GTEST_SKIP() << "closed input not tried: a preloaded library opens descriptor 0 before main: LD_PRELOAD="
+                     << onceden_yuklenen();
 }
 
 // The environment can fail the program without any fault of the input: memory runs out inside a
