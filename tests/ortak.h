@@ -61,7 +61,7 @@ constexpr int KAPALI = -1; // the child gets this descriptor closed
 bool kapali_kalir(int fd);
 // The libraries this test runs under with LD_PRELOAD, if any.
 std::string onceden_yuklenen();
-constexpr int BORU = -2;   // the test reads this output through a pipe
+constexpr int BORU = -2; // the test reads this output through a pipe
 
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
