@@ -55,13 +55,13 @@ const char *yerel_adi(int y);
 std::string locpath(int y);
 
 constexpr int KAPALI = -1; // the child gets this descriptor closed
+constexpr int BORU = -2;   // the test reads this output through a pipe
 
 // Whether descriptor fd, closed for a child, is still closed when its main runs: a library the
 // tests run under with LD_PRELOAD may take it first (faketime's opens its shared memory).
 bool kapali_kalir(int fd);
 // The libraries this test runs under with LD_PRELOAD, if any.
 std::string onceden_yuklenen();
-constexpr int BORU = -2; // the test reads this output through a pipe
 
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
