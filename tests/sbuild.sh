@@ -36,7 +36,7 @@ if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
     [ -s "$dosya" ] && kaynaklar+=("$dosya")
   done
   if ! mmdebstrap --variant=buildd --skip=output/mknod "$dagitim" "$tarball.yeni.tar.zst" "${kaynaklar[@]}" \
-    >"$hedef/mmdebstrap.log" 2>&1; then
+    </dev/null >"$hedef/mmdebstrap.log" 2>&1; then
     tail -n 25 "$hedef/mmdebstrap.log"
     echo "mmdebstrap failed; its log: $hedef/mmdebstrap.log" >&2
     exit 1
