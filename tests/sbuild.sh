@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The package built and tested as Debian builds it: sbuild in unshare mode, in a chroot that
 # mmdebstrap makes from the archive with Build-Essential alone (the buildd variant), to which sbuild
-# adds the declared Build-Depends; the package's tests run, with no network and no HOME, as a user
-# that is not root.  Built once as it is and once with eatmydata preloaded, as many builders set
-# it up.  Then autopkgtest runs debian/tests against the .deb, in the same kind of chroot.
+# adds the declared Build-Depends; the package's tests run, with no network, as sbuild's own user,
+# not root.  Built once as it is and once with eatmydata preloaded, as many builders set it up.
+# Then autopkgtest runs debian/tests against the .deb, in the same kind of chroot.
 #
 #   tests/sbuild.sh SOURCE SCRATCH [CACHE]
 #
@@ -53,7 +53,8 @@ tar -C "$kaynak" --exclude-vcs --exclude='./build*' --exclude='./obj-*' \
   { cat "$hedef/dpkg-source.log"; exit 1; }
 dsc=$hedef/kaynak/hesap_$surum.dsc
 
-# One build in its own folder; its log must show the tests run and passed.
+# One build in its own folder; its log must show it made as sbuild's user, and the tests run and
+# passed.
 derle() {
   local ad=$1
   shift
@@ -67,13 +68,17 @@ derle() {
     echo "sbuild ($ad) failed; its log: $hedef/$ad.log" >&2
     exit 1
   fi
+  grep -qx 'USER=sbuild' "$hedef/$ad.log" ||
+    { echo "sbuild ($ad) did not build as its own user; its log: $hedef/$ad.log" >&2; exit 1; }
   grep -qE '^100% tests passed, 0 tests failed out of [0-9]+' "$hedef/$ad.log" ||
     { echo "sbuild ($ad) ran no tests; its log: $hedef/$ad.log" >&2; exit 1; }
 }
-derle temiz
+# As a build daemon builds: as sbuild's own user in the chroot, whoever runs this (root, in CI).
+printf '$build_user = "sbuild";\n1;\n' >"$hedef/sbuildrc"
+SBUILD_CONFIG=$hedef/sbuildrc derle temiz
 # eatmydata before dpkg-buildpackage: every process of the build, the tests included, runs with
 # its library in LD_PRELOAD.
-printf '$build_env_cmnd = "eatmydata";\n1;\n' >"$hedef/eatmydata.sbuildrc"
+printf '$build_user = "sbuild";\n$build_env_cmnd = "eatmydata";\n1;\n' >"$hedef/eatmydata.sbuildrc"
 SBUILD_CONFIG=$hedef/eatmydata.sbuildrc derle eatmydata --add-depends=eatmydata
 grep -q 'eatmydata dpkg-buildpackage' "$hedef/eatmydata.log" ||
   { echo "the build did not run under eatmydata; its log: $hedef/eatmydata.log" >&2; exit 1; }
