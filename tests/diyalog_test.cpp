@@ -19,6 +19,13 @@ struct Durum {
     std::string girdi, cikti;
 };
 
+// musl's scanf reads "-nan" as a NaN without its sign.
+#ifdef MUSL
+const std::string EKSI_NAN = "nan";
+#else
+const std::string EKSI_NAN = "-nan";
+#endif
+
 // n passes alike.
 std::vector<std::string> tekrar(const std::string &gecis, std::size_t n) { return std::vector<std::string>(n, gecis); }
 
@@ -69,7 +76,7 @@ const Durum durumlar[] = {
     {"onaltilik_sonsuz_nan", HEPSI,
      "+ 0x1p3 0\n+ inf 1\n- -infinity 1\n* 1e30 1e30\n* -1e30 1e30\n+ nan 1\n* -nan 1\n/ 1 nan\n/ -inf 2\n",
      oturum({iki(cevap("8")), iki(cevap("inf")), iki(cevap("-inf")), iki(cevap("inf")), iki(cevap("-inf")),
-             iki(cevap("nan")), iki(cevap("-nan")), iki(cevap("nan")), iki(cevap("-inf"))})},
+             iki(cevap("nan")), iki(cevap(EKSI_NAN)), iki(cevap("nan")), iki(cevap("-inf"))})},
 
     // The decimal separator: a point without a Turkish locale...
     {"ondalik", NOKTA, "/ 7 2\n/ 1 3\n/ -2 3\n+ 2.5 1\n+ 0.1 0.2\n+ 0.00001 0\nu 1.5 2\n",
@@ -109,7 +116,8 @@ struct Ornek {
 };
 
 // Under Wine the Turkish locale is always there, under its Windows name: the C-locale rows cannot
-// apply, and the two Turkish ones are the same, so those rows run once.
+// apply, and the two Turkish ones are the same, so those rows run once.  musl takes "Turkish" but
+// its numbers always have a point: the point's rows run under every locale, the comma's under none.
 std::vector<Ornek> ornekler()
 {
     std::vector<Ornek> v;
@@ -117,6 +125,10 @@ std::vector<Ornek> ornekler()
 #ifdef WINE
         if (d.yereller & UTF8)
             v.push_back({&d, UTF8});
+#elif defined(MUSL)
+        for (int y : {NOKTA, UTF8, ISO})
+            if (d.yereller & NOKTA)
+                v.push_back({&d, y});
 #else
         for (int y : {NOKTA, UTF8, ISO})
             if (d.yereller & y)

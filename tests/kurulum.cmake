@@ -43,8 +43,10 @@ if(MAN)
     string(REPLACE "|" ";" dil "${dil}")
     list(GET dil 0 yerel)
     list(GET dil 1 baslik)
+    # man-db's filters run under a seccomp filter that a preloaded library (faketime's semaphore)
+    # can fail in; the pages are what is checked here, not that sandbox.
     calistir(${CMAKE_COMMAND} -E env MANPATH=${kok}/share/man LOCPATH=${YERELLER}/utf8 LC_ALL=${yerel} MANWIDTH=80
-             ${MAN} -P cat hesap)
+             MAN_DISABLE_SECCOMP=1 ${MAN} -P cat hesap)
     if(NOT cikti MATCHES "\n${baslik}\n")
       message(FATAL_ERROR "man hesap under ${yerel} shows no ${baslik}:\n${cikti}")
     endif()

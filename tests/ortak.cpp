@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -61,14 +62,12 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     posix_spawnattr_setsigdefault(&nitelik, &varsayilan);
     posix_spawnattr_setflags(&nitelik, sigpipe_varsayilan ? POSIX_SPAWN_SETSIGDEF : 0);
 
-    const std::string yp = locpath(yerel);
+    std::vector<std::string> ek = {locpath(yerel)};
+    ek.insert(ek.end(), ek_ortam.begin(), ek_ortam.end());
+    std::vector<std::string> ortam_metni = cocuk_ortami(ek);
     std::vector<char *> ortam;
-    for (char **e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LOCPATH=", 8) != 0)
-            ortam.push_back(*e);
-    ortam.push_back(const_cast<char *>(yp.c_str()));
-    for (const std::string &e : ek_ortam)
-        ortam.push_back(const_cast<char *>(e.c_str()));
+    for (std::string &e : ortam_metni)
+        ortam.push_back(e.data());
     ortam.push_back(nullptr);
 #if defined(SARMALAYICI) || defined(WINE) || defined(CALISTIRICI)
     static_cast<void>(bellek_kb); // the tests that limit it do not run here
@@ -102,6 +101,32 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
     posix_spawnattr_destroy(&nitelik);
     EXPECT_EQ(hata_kodu, 0) << std::strerror(hata_kodu);
     return pid;
+}
+
+std::string onceden_yuklenen()
+{
+    const char *e = std::getenv("LD_PRELOAD");
+    return e != nullptr ? e : "";
+}
+
+bool kapali_kalir(int fd)
+{
+    // A shell started as the program is, asked about its own descriptor.
+    posix_spawn_file_actions_t eylemler;
+    posix_spawn_file_actions_init(&eylemler);
+    posix_spawn_file_actions_addclose(&eylemler, fd);
+    std::string sh = "/bin/sh", c = "-c", soru = "[ ! -e /proc/self/fd/" + std::to_string(fd) + " ]";
+    char *argv[] = {sh.data(), c.data(), soru.data(), nullptr};
+    std::vector<std::string> ortam_metni = cocuk_ortami({});
+    std::vector<char *> ortam;
+    for (std::string &e : ortam_metni)
+        ortam.push_back(e.data());
+    ortam.push_back(nullptr);
+    pid_t pid = -1;
+    const int hata_kodu = posix_spawn(&pid, argv[0], &eylemler, nullptr, argv, ortam.data());
+    posix_spawn_file_actions_destroy(&eylemler);
+    int w = 0;
+    return hata_kodu == 0 && waitpid(pid, &w, 0) == pid && WIFEXITED(w) && WEXITSTATUS(w) == 0;
 }
 
 int bitisi_bekle(pid_t pid, Saat::time_point son, double *islemci)
@@ -210,11 +235,32 @@ Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string
 std::vector<std::string> arizali(const std::string &arizalar)
 {
 #if defined(ARIZA) && !defined(__SANITIZE_ADDRESS__) && !defined(SARMALAYICI)
-    return {"LD_PRELOAD=" ARIZA, "HESAP_ARIZA=" + arizalar};
+    const std::string onceki = onceden_yuklenen();
+    return {"LD_PRELOAD=" + (onceki.empty() ? "" : onceki + ":") + ARIZA, "HESAP_ARIZA=" + arizalar};
 #else
     static_cast<void>(arizalar); // nothing can come before AddressSanitizer or memcheck
     return {};
 #endif
+}
+
+std::vector<std::string> cocuk_ortami(const std::vector<std::string> &ek, const std::vector<std::string> &atilanlar)
+{
+    auto atilir = [&](const char *e) {
+        const std::string_view d(e);
+        for (const std::string &a : atilanlar)
+            if (d.substr(0, a.size()) == a)
+                return true;
+        for (const std::string &a : ek)
+            if (d.substr(0, d.find('=') + 1) == std::string_view(a).substr(0, a.find('=') + 1))
+                return true;
+        return false;
+    };
+    std::vector<std::string> ortam;
+    for (char **e = environ; *e != nullptr; ++e)
+        if (!atilir(*e))
+            ortam.emplace_back(*e);
+    ortam.insert(ortam.end(), ek.begin(), ek.end());
+    return ortam;
 }
 
 testing::AssertionResult ayni_baytlar(const std::string &beklenen, const std::string &bulunan)

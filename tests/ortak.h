@@ -57,6 +57,12 @@ std::string locpath(int y);
 constexpr int KAPALI = -1; // the child gets this descriptor closed
 constexpr int BORU = -2;   // the test reads this output through a pipe
 
+// Whether descriptor fd, closed for a child, is still closed when its main runs: a library the
+// tests run under with LD_PRELOAD may take it first (faketime's opens its shared memory).
+bool kapali_kalir(int fd);
+// The libraries this test runs under with LD_PRELOAD, if any.
+std::string onceden_yuklenen();
+
 // Starts the program with the given descriptors as its 0, 1 and 2 (each closed where KAPALI),
 // LOCPATH set for the locale, the rest of the environment as it is, SIGPIPE at its default unless
 // it is to be inherited (ignored, as this test program ignores it), and its address space limited
@@ -115,8 +121,15 @@ Kosu calistir(const std::string &girdi, int yerel, const std::vector<std::string
               std::size_t beklenen = BIRKAC_GECIS);
 
 // The environment that puts the fault library before the C library, with the faults given
-// (see ariza.cpp); empty where there is no fault library.
+// (see ariza.cpp); empty where there is no fault library.  Libraries the test runs under with
+// LD_PRELOAD (eatmydata, faketime) stay loaded, before it.
 std::vector<std::string> arizali(const std::string &arizalar);
+
+// A child's environment: this process's, less each variable that ek sets and each that begins with
+// one of atilanlar, then ek.  Every name is there once: the loader, for one, reads the last
+// LD_PRELOAD and a shell may read the first.
+std::vector<std::string> cocuk_ortami(const std::vector<std::string> &ek,
+                                      const std::vector<std::string> &atilanlar = {});
 
 // Equal bytes, or where they first differ with a short window around it: a full diff of outputs
 // megabytes long would itself run out of memory.

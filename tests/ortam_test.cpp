@@ -70,6 +70,8 @@ TEST(Hatalar, OkuyucusuGidenBoru)
 // Standard output closed before the start: a failure at once, not a loop on the first prompt.
 TEST(Hatalar, KapaliCikti)
 {
+    if (!kapali_kalir(STDOUT_FILENO))
+        GTEST_SKIP() << "a preloaded library opens descriptor 1 before main: LD_PRELOAD=" << onceden_yuklenen();
     int gb[2];
     ASSERT_EQ(pipe2(gb, O_CLOEXEC), 0);
     const Kosu k = calistir(gb[0], NOKTA, KAPALI);
@@ -142,13 +144,19 @@ TEST(Hatalar, OkunamayanGirdi)
 {
     const int dizin = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dizin, 0);
+    const bool kapali = kapali_kalir(STDIN_FILENO);
     for (const int girdi : {KAPALI, dizin}) {
+        if (girdi == KAPALI && !kapali)
+            continue;
         const Kosu k = calistir(girdi, NOKTA);
         EXPECT_EQ(k.cikti, oturum({})) << "what was written before the read stays exact";
         EXPECT_EQ(k.hata, GIRDI_HATASI);
         EXPECT_EQ(k.durum, 1);
     }
     close(dizin);
+    if (!kapali)
+        GTEST_SKIP() << "closed input not tried: a preloaded library opens descriptor 0 before main: LD_PRELOAD="
+                     << onceden_yuklenen();
 }
 
 // The environment can fail the program without any fault of the input: memory runs out inside a
@@ -168,9 +176,16 @@ TEST(Ortam, SayininIcindeBellekBiter)
         const int fd = dosya(onu + std::string(20000000, '7') + "\n2\n");
         const Kosu k = calistir(fd, NOKTA, BORU, {}, true, 30000);
         close(fd);
+#ifdef MUSL
+        // musl converts the digits as they come, keeping none: the number is read in the limit.
+        EXPECT_EQ(k.hata, "") << onu;
+        EXPECT_EQ(k.durum, 0) << onu;
+        static_cast<void>(istem);
+#else
         EXPECT_EQ(k.cikti, BASLIK + ISTEM + istem) << "nothing after the prompt the number answered";
         EXPECT_EQ(k.hata, BELLEK_HATASI) << onu;
         EXPECT_EQ(k.durum, 1) << onu;
+#endif
     }
 }
 
@@ -216,9 +231,18 @@ TEST(Ortam, BeklemeyenCiktiYavasOkunur)
         parca = oku(cb[0], 4096, son);
         cikti += parca;
     } while (!parca.empty());
-    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
     double islemci = 0;
+#ifdef HESAP_KUTUPHANE_CIKTISI
+    // The C library's own standard output (musl's stdout cannot be replaced) fails at the write
+    // that would block: the run ends as on a full disk, what was written the session's start.
+    const std::string tam = oturum(gecisler);
+    EXPECT_LT(cikti.size(), tam.size());
+    EXPECT_TRUE(ayni_baytlar(tam.substr(0, cikti.size()), cikti));
+    EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 1);
+#else
+    EXPECT_TRUE(ayni_baytlar(oturum(gecisler), cikti));
     EXPECT_EQ(bitisi_bekle(pid, son, &islemci), 0);
+#endif
     if (ISLEMCI_OLCULUR) {
         EXPECT_LT(islemci, 0.5) << "seconds of CPU while the reader is slow: it must sleep, not spin";
     }
@@ -235,7 +259,11 @@ TEST(Girdi, YuzMilyonBasamakliSayi)
 #if defined(SARMALAYICI) || defined(CALISTIRICI)
     GTEST_SKIP() << "100 MB through memcheck or qemu tests only their size, which the native run does";
 #endif
+#ifdef MUSL
+    const int fd = dosya("* 0." + std::string(100000000, '3') + " 3\n+ 1 1\ne\n"); // its point, always
+#else
     const int fd = dosya("* 0," + std::string(100000000, '3') + " 3\n+ 1 1\ne\n");
+#endif
     const Kosu k = calistir(fd, UTF8);
     close(fd);
     EXPECT_TRUE(ayni_baytlar(oturum({iki(cevap("1")), iki(cevap("2"))}), k.cikti));

@@ -48,6 +48,31 @@ for deb in "$hedef"/bir/*.deb; do
     { echo "two builds of the same source gave different packages: $(basename "$deb")" >&2; exit 1; }
 done
 
+# One set of hardening flags: each optimisation, fortify and stack flag that dpkg-buildflags gives
+# the package (with the options debian/rules sets, and DEB_BUILD_OPTIONS as given) is on the
+# command that compiles hesap.cpp as often as it gives it, and no other: CMake adds none of its own.
+bayraklar() {
+  local dizin=$1 secenekler=$2 komut dpkg bayrak
+  komut=$(grep -m 1 -E '"command": .* -c .*/hesap\.cpp(\\")?",?$' "$dizin"/obj-*/compile_commands.json | tr ' ' '\n')
+  dpkg=$(cd "$dizin" && for d in CPPFLAGS CXXFLAGS; do
+    DEB_BUILD_OPTIONS=$secenekler DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $d
+  done | tr ' ' '\n')
+  for bayrak in $(printf '%s\n%s\n' "$komut" "$dpkg" | grep -E -- '^-(O.*|[DU]_FORTIFY_SOURCE.*|fstack-.*|fcf-.*)$' | sort -u); do
+    if [ "$(grep -cxF -- "$bayrak" <<<"$komut")" != "$(grep -cxF -- "$bayrak" <<<"$dpkg")" ]; then
+      printf 'DEB_BUILD_OPTIONS="%s": %s given %s times, dpkg-buildflags asks %s; the command:\n%s\n' "$secenekler" \
+        "$bayrak" "$(grep -cxF -- "$bayrak" <<<"$komut")" "$(grep -cxF -- "$bayrak" <<<"$dpkg")" "$(tr '\n' ' ' <<<"$komut")" >&2
+      exit 1
+    fi
+  done
+}
+bayraklar "$hedef/bir/hesap-$surum" "nocheck"
+# noopt: -O0 and, as dpkg-buildflags then drops it, no fortify.  Configuring is enough.
+kopyala "$hedef/noopt/hesap-$surum"
+(cd "$hedef/noopt/hesap-$surum" && env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
+  DEB_BUILD_OPTIONS="noopt nocheck" debian/rules override_dh_auto_configure) >"$hedef/noopt.log" 2>&1 ||
+  { tail -n 25 "$hedef/noopt.log"; echo "debian/rules override_dh_auto_configure failed under noopt" >&2; exit 1; }
+bayraklar "$hedef/noopt/hesap-$surum" "noopt nocheck"
+
 # The package's own checks, then its program.
 denetle() {
   local deb=$1 beklenen_mimari=$2 kok=$3

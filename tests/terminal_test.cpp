@@ -22,8 +22,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 // On a terminal an end of input is one keystroke, and the terminal would go on reading after it:
@@ -87,10 +85,7 @@ class Kisi {
         if (b.terminal_yereli != nullptr)
             ortam.push_back("LC_ALL="s + b.terminal_yereli);
         ortam.insert(ortam.end(), b.ortam.begin(), b.ortam.end());
-        for (char **e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "LOCPATH=", 8) != 0 && std::strncmp(*e, "TERM=", 5) != 0 &&
-                std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
-                ortam.emplace_back(*e);
+        ortam = cocuk_ortami(ortam, {"LC_", "LANG"});
         std::vector<std::string> arg;
 #if defined(WINE)
         arg = {WINE, HESAP};
