@@ -29,8 +29,8 @@ Kisi::Kisi(const Baslangic &b)
     tcgetattr(ana_, &ilk_);
     fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
     winsize pencere{};
-    pencere.ws_row = SATIRLAR;
-    pencere.ws_col = SUTUNLAR;
+    pencere.ws_row = b.satirlar != 0 ? b.satirlar : SATIRLAR;
+    pencere.ws_col = b.sutunlar != 0 ? b.sutunlar : SUTUNLAR;
     ioctl(ana_, TIOCSWINSZ, &pencere);
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
     duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
@@ -38,6 +38,11 @@ Kisi::Kisi(const Baslangic &b)
     int rapor[2];
     EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
     rapor_ = rapor[0];
+    int hata[2] = {-1, -1};
+    if (b.hata_boruya) {
+        EXPECT_EQ(pipe2(hata, O_CLOEXEC), 0);
+        hata_ = hata[0];
+    }
 
     // everything the child needs, made before it is started
     const std::string uc = ptsname(ana_);
@@ -81,18 +86,22 @@ Kisi::Kisi(const Baslangic &b)
             fcntl(fd, F_SETFL, O_NONBLOCK);
         for (int i = 0; i < 3; ++i)
             dup2(fd, i);
+        if (hata[1] >= 0)
+            dup2(hata[1], STDERR_FILENO);
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
             signal(SIGHUP, SIG_IGN);
-        if (b.kip == Baslangic::IS)
-            kabuk_ol(rapor[1], argv.data(), envp.data());
+        if (b.kip == Baslangic::IS || b.kip == Baslangic::ARKA)
+            kabuk_ol(rapor[1], argv.data(), envp.data(), b.kip == Baslangic::ARKA, b.tty_sinyalleri_yok);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(rapor[1]);
+    if (hata[1] >= 0)
+        close(hata[1]);
     program_ = pid_;
-    if (b.kip == Baslangic::IS) {
+    if (b.kip == Baslangic::IS || b.kip == Baslangic::ARKA) {
         EXPECT_EQ(read(rapor_, &program_, sizeof program_), static_cast<ssize_t>(sizeof program_));
     }
 }
@@ -109,6 +118,8 @@ Kisi::~Kisi()
     if (ana_ >= 0)
         close(ana_);
     close(rapor_);
+    if (hata_ >= 0)
+        close(hata_);
 }
 
 void Kisi::bekle(const std::string &s, std::size_t n)
@@ -169,6 +180,16 @@ void Kisi::kapat()
     close(ana_);
     ana_ = -1;
 }
+
+void Kisi::baska_yazar(const std::string &metin)
+{
+    const int fd = open(ptsname(ana_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    EXPECT_EQ(write(fd, metin.data(), metin.size()), static_cast<ssize_t>(metin.size()));
+    close(fd);
+    sessizligi_bekle(50ms);
+}
+
+std::string Kisi::hata() { return hata_ >= 0 ? oku(hata_, 4096, Saat::now() + 5s) : ""; }
 
 int Kisi::bitisini_bekle()
 {
@@ -236,8 +257,8 @@ void Kisi::boyutla(unsigned short sutun, unsigned short satir)
 }
 
 // A shell, for as much as the tests need of one: the program runs in a process group of its own
-// that has the terminal, and each stop is reported.
-void Kisi::kabuk_ol(int rapor, char **argv, char **envp)
+// that has the terminal (or, in the background, does not), and each stop is reported.
+void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool tty_sinyalleri_yok)
 {
     signal(SIGTTOU, SIG_IGN);
     const pid_t is = fork();
@@ -245,13 +266,19 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp)
         // both sides take the terminal, as shells do: a child that ran ahead of the parent would
         // otherwise be stopped by its first terminal call
         setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
+        if (!arka)
+            tcsetpgrp(STDIN_FILENO, getpid());
         signal(SIGTTOU, SIG_DFL);
+        if (tty_sinyalleri_yok) {
+            signal(SIGTTIN, SIG_IGN);
+            signal(SIGTTOU, SIG_IGN);
+        }
         execve(argv[0], argv, envp);
         _exit(127);
     }
     setpgid(is, is);
-    tcsetpgrp(STDIN_FILENO, is);
+    if (!arka)
+        tcsetpgrp(STDIN_FILENO, is);
     if (write(rapor, &is, sizeof is) != static_cast<ssize_t>(sizeof is))
         _exit(126);
     int w;

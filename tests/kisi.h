@@ -27,12 +27,17 @@ struct Baslangic {
     // LIDER: the program leads the terminal's session, as under script -c or ssh -t.  IS: it is a
     // job of a shell-like parent that gives the terminal to it, and continues it whenever it
     // stops.  KABUK: sh -c 'hesap; echo after=$?', the program in the shell's process group.
-    enum { LIDER, IS, KABUK } kip = LIDER;
+    // ARKA: a job of that parent left in the background (hesap &), the terminal kept by the parent.
+    enum { LIDER, IS, KABUK, ARKA } kip = LIDER;
     std::vector<std::string> ortam; // more of the environment
     bool sighup_yok = false;        // SIGHUP ignored, as under nohup
     std::string dizin;              // the folder it runs in, if not this one
     bool bloklamasiz = false;       // the terminal left non-blocking by another process
     unsigned long bellek_kb = 0;    // the address space limited
+
+    bool tty_sinyalleri_yok = false;           // SIGTTIN and SIGTTOU ignored, as after trap '' TTIN TTOU
+    bool hata_boruya = false;                  // standard error into a pipe, to be read after a hang-up
+    unsigned short satirlar = 0, sutunlar = 0; // the window at the start, if not the usual one
 };
 
 class Kisi {
@@ -55,8 +60,14 @@ class Kisi {
     // there is an editor, only once it has the terminal: keys typed before are the terminal's own,
     // and an end of input among them would be lost, as it would be for a person that quick.
     void yaz(const std::string &tuslar);
+    // From now on the program reads without the editor (or Wine's console): keys are typed at once.
+    void duzenleyicisiz() { duzenleyici_ = false; }
     // Ends its side of the terminal: a hang-up.
     void kapat();
+    // Writes to the terminal as another program on it does (the shell, on a stop and fg).
+    void baska_yazar(const std::string &metin);
+    // What the program wrote to standard error, where it went into a pipe.
+    std::string hata();
     int bitisini_bekle();
     bool ayni_kipler() const;
     // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
@@ -85,10 +96,10 @@ class Kisi {
 #endif
 
   private:
-    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp);
+    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool tty_sinyalleri_yok);
     bool cek(int ms);
     std::size_t sayi(const std::string &s) const;
-    int ana_ = -1, rapor_ = -1;
+    int ana_ = -1, rapor_ = -1, hata_ = -1;
     bool duzenleyici_ = false; // the program reads through a line editor, or Wine's console
     pid_t pid_ = -1, program_ = -1;
     termios ilk_{};

@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -279,20 +280,33 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
+    std::string yukaridakiler;
+    for (int b = 0x80; b < 0x100; ++b)
+        yukaridakiler += static_cast<char>(b);
     const struct {
         int yerel;
         const char *terminal_yereli;
         std::string satir;
     } durumlar[] = {
         {ISO, "C.UTF-8", "+ 1ş2 7"}, // "Turkish" as ISO-8859-9, typed at a UTF-8 terminal
-        {ISO, "C.UTF-8", "+ 2 İ3"},   {UTF8, "C.UTF-8", "+ 2 ş3"},
-        {NOKTA, "C.UTF-8", "+ 2 ş3"}, {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
+        {ISO, "C.UTF-8", "+ 2 İ3"},
+        {UTF8, "C.UTF-8", "+ 2 ş3"},
+        {NOKTA, "C.UTF-8", "+ 2 ş3"},
+        {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
         {UTF8, nullptr, "* 1,5 ğ2"},
+        // a one-byte terminal: the C1 bytes, which libedit takes for meta keys, and every byte above ASCII
+        {ISO, "tr_TR.ISO-8859-9",
+         "* 3 \x9b"
+         "2 5"},
+        {ISO, "tr_TR.ISO-8859-9",
+         "* 3 \x85"
+         "2 5"},
+        {ISO, "tr_TR.ISO-8859-9", "+ 1 " + yukaridakiler + " 2"},
     };
     for (const auto &d : durumlar) {
         const std::string ad = std::string(yerel_adi(d.yerel)) + ", terminal " +
                                (d.terminal_yereli != nullptr ? d.terminal_yereli : "C") + ": " + d.satir;
-        const Kosu boru = calistir(d.satir + "\n", d.yerel);
+        const Kosu boru = calistir(d.satir + "\n", d.yerel, {}, 1u << 16); // a rejection for each of 128 bytes
         Baslangic b;
         b.yerel = d.yerel;
         b.terminal_yereli = d.terminal_yereli;
@@ -306,6 +320,124 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
         kisi.yaz("\x04");
         EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
         EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad;
+    }
+}
+
+// Keys typed at the first prompt, as a person types them or a paste gives them, and the bytes the
+// dialogue must read from them.
+struct Yazilan {
+    std::string tuslar, okunan;
+};
+
+// Each line typed and Enter: the terminal shows the answers and rejections that the bytes it must
+// give the dialogue give through a pipe.
+void okunan_boruyla_ayni(const std::vector<Yazilan> &durumlar, const Baslangic &b = {})
+{
+    for (const Yazilan &d : durumlar) {
+        const std::string ad = testing::PrintToString(d.tuslar);
+        const Kosu boru = calistir(d.okunan + "\n", b.yerel);
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.tuslar + "\r");
+        std::size_t istemler = 0;
+        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
+            ++istemler;
+        kisi.istemi_bekle(istemler);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad << "\nthe screen's end:\n" << kisi.kuyruk();
+    }
+}
+
+// A byte that is not UTF-8 at a UTF-8 terminal (a paste of another encoding's text) is left out,
+// and nothing else: the byte that broke a character begun is a key of its own.
+TEST(Duzenleme, BozukKarakterYalnizKendisiAtlanir)
+{
+    DUZENLEYICI_GEREK();
+    okunan_boruyla_ayni({
+        {"* 1 \xC3"
+         "2 3",
+         "* 1 2 3"},
+        {"+ 1 2\xC3", "+ 1 2"}, // the Enter after it
+        {"+ 1 \xE2\x82"
+         "2 3",
+         "+ 1 2 3"},
+        {"+ 1 \xFF"
+         "2 3",
+         "+ 1 2 3"},
+        {"+ 4 12\xC3\x1b[D3", "+ 4 132"}, // an escape sequence after it still moves the cursor
+    });
+}
+
+// Keys that mean nothing in a line of numbers (function keys, Page Up, Insert, keys with Ctrl) are
+// taken whole and left out; the cursor keys still move.
+TEST(Duzenleme, AnlamsizTuslarSatiraGirmez)
+{
+    DUZENLEYICI_GEREK();
+    std::vector<Yazilan> durumlar;
+    for (const char *tus :
+         {"\x1b[15~", "\x1b[24~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1bOP", "\x1b[1;5C", "\x1b[1;2A"})
+        durumlar.push_back({"+ 1 2"s + tus + "3", "+ 1 23"});
+    durumlar.push_back({"+ 1 2\x1b[D3", "+ 1 32"});
+    durumlar.push_back({"+ 1 2\x1b[H3", "3+ 1 2"});
+    okunan_boruyla_ayni(durumlar);
+}
+
+// A paste wrapped in bracketed paste's markers reaches the line without them, unchanged, also
+// where a marker falls across the editor's reads.
+TEST(Duzenleme, YapistirmaIsaretleriAtlanir)
+{
+    DUZENLEYICI_GEREK();
+    const std::string uzun = "+ " + std::string(250, '0') + "1 2";
+    okunan_boruyla_ayni({
+        {"\x1b[200~+ 5 6\x1b[201~", "+ 5 6"},
+        {"+ 5 \x1b[200~6\x1b[201~", "+ 5 6"},
+        {"\x1b[200~" + uzun + "\x1b[201~", uzun},
+    });
+}
+
+// What Ctrl-U, Ctrl-W or vi's x took comes back whole with Ctrl-Y, u or p.
+TEST(Duzenleme, KesilenGeriGelir)
+{
+    DUZENLEYICI_GEREK();
+    okunan_boruyla_ayni({
+        {"+ 3 4\x15\x19", "+ 3 4"},
+        {"+ 3 45\x17\x19", "+ 3 45"},
+        {"+ 3 45\x01\x0b\x19", "+ 3 45"},
+    });
+    char yol[] = "/tmp/hesap-editrc-XXXXXX";
+    const int fd = mkstemp(yol);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "bind -v\n", 8), 8);
+    close(fd);
+    Baslangic vi;
+    vi.ortam = {"EDITRC="s + yol};
+    okunan_boruyla_ayni(
+        {
+            {"+ 3 45\x1bxu", "+ 3 45"},
+            {"+ 3 45\x1bxp", "+ 3 45"},
+            {"+ 3 456\x1b"
+             "0wwdwu",
+             "+ 3 456"},
+        },
+        vi);
+    unlink(yol);
+}
+
+// Every signal that ends the program while a line is typed leaves the terminal as it was found, and
+// ends the program by that signal, as Ctrl-C does.
+TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
+{
+    DUZENLEYICI_GEREK();
+    for (const int sinyal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM, SIGRTMIN + 3}) {
+        Kisi kisi;
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2");
+        kisi.bekle("+ 2");
+        kisi.duzenleyiciyi_bekle();
+        kill(kisi.program(), sinyal);
+        EXPECT_EQ(kisi.bitisini_bekle(), 128 + sinyal) << strsignal(sinyal);
+        EXPECT_TRUE(kisi.ayni_kipler()) << strsignal(sinyal);
     }
 }
 
@@ -325,12 +457,14 @@ TEST(Duzenleme, OkumaArizalari)
     }
     {
         Baslangic b;
-        b.ortam = arizali("read:tty:2:0:EIO");
+        // from the third read on: the second line's, whether the first was there at once or waited for
+        b.ortam = arizali("read:tty:3:0:EIO");
         Kisi kisi(b);
         kisi.istemi_bekle(1);
         kisi.yaz("+ 5\r");
         kisi.bekle("2.Sayıyı Girin.");
-        kisi.yaz("3\r"); // the read that fails
+        kisi.duzenleyicisiz(); // the failing read may come before the keys, and the run end
+        kisi.yaz("3\r");
         EXPECT_EQ(kisi.bitisini_bekle(), 1);
         EXPECT_NE(kisi.ekran().find("2.Sayıyı Girin."), std::string::npos) << kisi.kuyruk();
         EXPECT_EQ(kisi.ekran().find("Cevap"), std::string::npos) << kisi.kuyruk();
@@ -370,22 +504,115 @@ TEST(Duzenleme, BeklemeyenTerminalBeklenir)
     EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over a second of waiting";
 }
 
-// A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, and the
-// program does not spin on it.
+// A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, whether it
+// comes while the program waits for a key, in the middle of a line or at a number, with the
+// editor or without it; the program says so and does not spin on it.
 TEST(Duzenleme, KapananTerminal)
 {
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
-    Baslangic b;
-    b.sighup_yok = true;
-    Kisi kisi(b);
-    kisi.istemi_bekle(1);
-    kisi.yaz("+ 5\r");
-    kisi.bekle("2.Sayıyı Girin.");
-    kisi.kapat();
-    EXPECT_EQ(kisi.bitisini_bekle(), 1);
-    EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU";
+    for (const char *terminal_yereli : {"C.UTF-8", static_cast<const char *>(nullptr)}) {
+        for (const char *yazilan : {"", "+ 5", "+ 5\r"}) {
+            const std::string ad = std::string(terminal_yereli != nullptr ? "editor" : "no editor") +
+                                   ", typed: " + testing::PrintToString(std::string(yazilan));
+            Baslangic b;
+            b.terminal_yereli = terminal_yereli;
+            b.sighup_yok = true;
+            b.hata_boruya = true;
+            Kisi kisi(b);
+            kisi.istemi_bekle(1);
+            kisi.yaz(yazilan);
+            if (*yazilan != '\0')
+                kisi.bekle(std::strchr(yazilan, '\r') != nullptr ? "2.Sayıyı Girin." : yazilan);
+            kisi.kapat();
+            EXPECT_EQ(kisi.bitisini_bekle(), 1) << ad;
+            EXPECT_EQ(kisi.hata(), GIRDI_HATASI) << ad;
+            EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU; " << ad;
+        }
+    }
+}
+
+// A job in the background that ignores SIGTTIN and SIGTTOU (trap '' TTIN TTOU; hesap &) leaves the
+// shell's terminal alone: it cannot read it, which is a read error at once, and its modes stay
+// the shell's.  One that does not ignore them is stopped at its first read, modes untouched.
+TEST(Duzenleme, ArkadakiIsTerminaleDokunmaz)
+{
+    DUZENLEYICI_GEREK();
+    {
+        Baslangic b;
+        b.kip = Baslangic::ARKA;
+        b.tty_sinyalleri_yok = true;
+        b.hata_boruya = true;
+        Kisi kisi(b);
+        EXPECT_EQ(kisi.bitisini_bekle(), 1);
+        EXPECT_EQ(kisi.hata(), GIRDI_HATASI);
+        EXPECT_TRUE(kisi.ayni_kipler());
+    }
+    {
+        Baslangic b;
+        b.kip = Baslangic::ARKA;
+        Kisi kisi(b);
+        kisi.durusu_bekle();
+        EXPECT_EQ(kisi.duruslar(), "D");
+        EXPECT_TRUE(kisi.ayni_kipler());
+    }
+}
+
+// An editrc that is not a regular file is not read: a FIFO nobody writes to would hold the start.
+TEST(Duzenleme, DosyaOlmayanAyarOkunmaz)
+{
+    DUZENLEYICI_GEREK();
+    char dizin[] = "/tmp/hesap-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dizin), nullptr);
+    const std::string fifo = dizin + "/editrc"s;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &yol : {fifo, std::string(dizin)}) {
+        Baslangic b;
+        b.ortam = {"EDITRC=" + yol};
+        Kisi kisi(b);
+        iki_arti_uc(kisi);
+    }
+    unlink(fifo.c_str());
+    rmdir(dizin);
+}
+
+// A window far larger than any screen (a terminal that reports nonsense) costs no more memory than
+// an ordinary one, at the start or after a resize: the run answers within an address space an
+// ordinary run needs.
+TEST(Duzenleme, AsiriPencereBellekYemez)
+{
+    DUZENLEYICI_GEREK();
+#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI) || defined(CALISTIRICI)
+    GTEST_SKIP() << "memcheck, AddressSanitizer and qemu need more address space than the limit";
+#endif
+    {
+        Baslangic b;
+        b.satirlar = b.sutunlar = 8000;
+        b.bellek_kb = 60000;
+        Kisi kisi(b);
+        kisi.duzenleyicisiz(); // the terminal reads this line itself
+        iki_arti_uc(kisi);
+    }
+    {
+        Baslangic b;
+        b.bellek_kb = 60000;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2 3\r");
+        kisi.istemi_bekle(2);
+        kisi.boyutla(8000, 8000); // while the editor waits: it goes on in the size it had
+        kisi.yaz("* 2 3\r");
+        kisi.istemi_bekle(3);
+        kisi.duzenleyicisiz(); // the next line is read by the terminal itself
+        kisi.boyutla(80, 24);
+        kisi.yaz("+ 1 1\r");
+        kisi.istemi_bekle(4);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0);
+        for (const char *cevap : {"Cevap: 5\r", "Cevap: 6\r", "Cevap: 2\r"})
+            EXPECT_NE(kisi.ekran().find(cevap), std::string::npos) << cevap << "\n" << kisi.kuyruk();
+    }
 }
 
 // Memory running out inside a pasted number is a failure, as on a pipe: status 1 and the memory
@@ -408,18 +635,89 @@ TEST(Duzenleme, YapistirilanSayidaBellekBiter)
     EXPECT_EQ(kisi.ekran().find("2.Sayıyı"), std::string::npos) << kisi.kuyruk();
 }
 
-// An unknown TERM: nothing of the terminal library's own is printed, and the terminal still reads
-// every key.
+// An unknown TERM, or one that cannot move the cursor (dumb): nothing of the terminal library's
+// own is printed, and the terminal reads every key itself, an arrow key's bytes as they are.
 TEST(Duzenleme, BilinmeyenTerminal)
 {
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
+    for (const char *term : {"hesap-bilinmeyen-terminal", "dumb"}) {
+        Baslangic b;
+        b.term = term;
+        {
+            Kisi kisi(b);
+            iki_arti_uc(kisi);
+            EXPECT_EQ(kisi.ekran().rfind("ZQ " HESAP_ETIKET, 0), 0u) << term << "\n" << kisi.kuyruk();
+        }
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        std::this_thread::sleep_for(200ms); // an editor would have the terminal by now
+        kisi.yaz("* 12\x1b[D3 2\r");
+        kisi.bekle(YANLIS);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << term;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(calistir("* 12\x1b[D3 2\n", UTF8).cikti)) << term << "\n"
+                                                                                             << kisi.kuyruk();
+    }
+}
+
+// The row the cursor is on and the one above it, as the screen shows them.
+bool soru_ve_satir(const Ekran &e, const std::string &soru, const std::string &satir)
+{
+    const int r = e.imlec_satiri();
+    return r > 0 && e.satir(r - 1) == soru && e.satir(r) == satir && e.imlec_sutunu() == static_cast<int>(satir.size());
+}
+
+// Ctrl-L in the middle of a number clears the screen and draws the question again above the line,
+// which goes on where it was.
+TEST(Ekran, CtrlLSoruyuYenidenYazar)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+\r");
+    kisi.bekle("1.Sayıyı Girin.");
+    kisi.yaz("2,5");
+    kisi.bekle("2,5");
+    kisi.yaz("\x0c");
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return e.imlec_satiri() == 1 && soru_ve_satir(e, "1.Sayıyı Girin.", "2,5");
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("1\r3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5,51\r"), std::string::npos) << kisi.kuyruk();
+}
+
+// Stopped with Ctrl-Z in the middle of a number, the shell's lines written meanwhile, then fg: the
+// question is drawn again above the line, which goes on where it was.
+TEST(Ekran, FgSoruyuYenidenYazar)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
     Baslangic b;
-    b.term = "hesap-bilinmeyen-terminal";
+    b.kip = Baslangic::IS;
     Kisi kisi(b);
-    iki_arti_uc(kisi);
-    EXPECT_EQ(kisi.ekran().rfind("ZQ " HESAP_ETIKET, 0), 0u) << kisi.kuyruk();
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 1\r");
+    kisi.bekle("2.Sayıyı Girin.");
+    kisi.yaz("2,5");
+    kisi.bekle("2,5");
+    kisi.yaz("\x1a");
+    kisi.durusu_bekle();
+    kisi.baska_yazar("\r\n[1]+  Stopped                 hesap\r\n$ fg\r\nhesap\r\n");
+    kill(kisi.program(), SIGCONT);
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return soru_ve_satir(e, "2.Sayıyı Girin.", "2,5") && e.satir(e.imlec_satiri() - 2) == "hesap";
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("1\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 3,51\r"), std::string::npos) << kisi.kuyruk();
 }
 
 // The screen as a terminal shows Wine's console: its control sequences and carriage returns left
