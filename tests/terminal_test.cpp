@@ -525,7 +525,11 @@ TEST(Duzenleme, KapananTerminal)
             kisi.yaz(yazilan);
             if (*yazilan != '\0')
                 kisi.bekle(std::strchr(yazilan, '\r') != nullptr ? "2.Sayıyı Girin." : yazilan);
+            if (*yazilan == '\0')
+                kill(kisi.program(), SIGSTOP); // the hang-up comes before the read, which then reads 0
             kisi.kapat();
+            if (*yazilan == '\0')
+                kill(kisi.program(), SIGCONT);
             EXPECT_EQ(kisi.bitisini_bekle(), 1) << ad;
             EXPECT_EQ(kisi.hata(), GIRDI_HATASI) << ad;
             EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU; " << ad;
