@@ -52,14 +52,6 @@ constexpr int sinyaller[] = {
     SIGSTKFLT,
 #endif
 };
-// The real-time signals end the program too; where they exist, the handlers found for them are
-// kept by their number.
-#if defined(SIGRTMIN) && defined(NSIG)
-constexpr int GERCEK_ZAMANLI = NSIG;
-#else
-constexpr int GERCEK_ZAMANLI = 1;
-#endif
-
 // The escape sequences the editor binds, at most: the cursor keys, Home, End and Delete.
 constexpr std::size_t BILINEN_EN_COK = 24, DIZI_EN_UZUN = 16;
 
@@ -76,9 +68,12 @@ struct Duzenleyici {
     std::size_t uyari_boyu;
     sigset_t acik;                               // the signal mask outside the editor, for the wait inside it
     struct sigaction eski[std::size(sinyaller)]; // the handlers as found
-    struct sigaction eski_gz[GERCEK_ZAMANLI];    // the same, for the real-time signals
-    bool kuruldu[std::size(sinyaller)];
-    bool kuruldu_gz[GERCEK_ZAMANLI];
+    bool kuruldu[std::size(sinyaller)];          // which of them are ours
+#if defined(SIGRTMIN) && defined(NSIG)
+    // The real-time signals end the program too: their handlers, kept by their number.
+    struct sigaction eski_gz[NSIG];
+    bool kuruldu_gz[NSIG];
+#endif
     // The terminal opened again for the keys, non-blocking: a key that makes a signal (Ctrl-Z)
     // takes the keys typed before it away, so one that was ready may be gone by the read.  A
     // descriptor of our own leaves standard input's flags to whoever shares it.
@@ -229,7 +224,8 @@ bool yer_var(const Duzenleyici *d, const LineInfoW *satir)
     const auto boy = static_cast<std::size_t>(satir->lastchar - satir->buffer);
     if (boy + 64 < 2 * d->buyudugu_boy)
         return true;
-    void *volatile deneme = std::malloc(4 * 2 * (std::max(boy, d->buyudugu_boy) + 1024) * sizeof(wchar_t));
+    const std::size_t yeni_boy = 2 * (std::max(boy, d->buyudugu_boy) + 1024);
+    void *volatile deneme = std::malloc(4 * yeni_boy * sizeof(wchar_t));
     const bool var = deneme != nullptr;
     std::free(deneme);
     return var;
@@ -526,9 +522,9 @@ void ayar_dosyasi(EditLine *el)
 void bilinenleri_al(Duzenleyici *d)
 {
     auto ekle = [d](const char *dizi) {
-        if (dizi != nullptr && dizi[0] == '\x1b' && std::strlen(dizi) < DIZI_EN_UZUN &&
-            d->bilinen_sayisi < BILINEN_EN_COK)
-            std::strcpy(d->bilinen[d->bilinen_sayisi++], dizi);
+        const std::size_t n = dizi != nullptr ? std::strlen(dizi) : 0;
+        if (n > 1 && dizi[0] == '\x1b' && n < DIZI_EN_UZUN && d->bilinen_sayisi < BILINEN_EN_COK)
+            std::memcpy(d->bilinen[d->bilinen_sayisi++], dizi, n + 1);
     };
     for (const char *dizi : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[H",
                              "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[7~", "\x1b[3~"})
