@@ -373,7 +373,7 @@ int tus_oku(EditLine *el, wchar_t *tus)
                 el_set(el, EL_REFRESH);
             }
         }
-        if (terminal.yeniden_ciz != 0) {
+        if (terminal.yeniden_ciz != 0 && onde()) { // in the background, not over the shell's line
             terminal.yeniden_ciz = 0;
             soruyla_ciz(d, el);
             std::fputc('\r', stdout);
