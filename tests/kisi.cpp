@@ -93,7 +93,7 @@ Kisi::Kisi(const Baslangic &b)
         if (b.sighup_yok)
             signal(SIGHUP, SIG_IGN);
         if (b.kip == Baslangic::IS || b.kip == Baslangic::ARKA)
-            kabuk_ol(rapor[1], argv.data(), envp.data(), b.kip == Baslangic::ARKA, b.tty_sinyalleri_yok);
+            kabuk_ol(rapor[1], argv.data(), envp.data(), b.kip == Baslangic::ARKA, b.ttin_yok, b.ttou_yok);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -258,7 +258,7 @@ void Kisi::boyutla(unsigned short sutun, unsigned short satir)
 
 // A shell, for as much as the tests need of one: the program runs in a process group of its own
 // that has the terminal (or, in the background, does not), and each stop is reported.
-void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool tty_sinyalleri_yok)
+void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yok, bool ttou_yok)
 {
     signal(SIGTTOU, SIG_IGN);
     const pid_t is = fork();
@@ -268,11 +268,8 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool tty_sin
         setpgid(0, 0);
         if (!arka)
             tcsetpgrp(STDIN_FILENO, getpid());
-        signal(SIGTTOU, SIG_DFL);
-        if (tty_sinyalleri_yok) {
-            signal(SIGTTIN, SIG_IGN);
-            signal(SIGTTOU, SIG_IGN);
-        }
+        signal(SIGTTIN, ttin_yok ? SIG_IGN : SIG_DFL);
+        signal(SIGTTOU, ttou_yok ? SIG_IGN : SIG_DFL);
         execve(argv[0], argv, envp);
         _exit(127);
     }

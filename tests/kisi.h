@@ -35,7 +35,7 @@ struct Baslangic {
     bool bloklamasiz = false;       // the terminal left non-blocking by another process
     unsigned long bellek_kb = 0;    // the address space limited
 
-    bool tty_sinyalleri_yok = false;           // SIGTTIN and SIGTTOU ignored, as after trap '' TTIN TTOU
+    bool ttin_yok = false, ttou_yok = false;   // SIGTTIN, SIGTTOU ignored, as after trap '' TTIN TTOU
     bool hata_boruya = false;                  // standard error into a pipe, to be read after a hang-up
     unsigned short satirlar = 0, sutunlar = 0; // the window at the start, if not the usual one
 };
@@ -96,7 +96,7 @@ class Kisi {
 #endif
 
   private:
-    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool tty_sinyalleri_yok);
+    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yok, bool ttou_yok);
     bool cek(int ms);
     std::size_t sayi(const std::string &s) const;
     int ana_ = -1, rapor_ = -1, hata_ = -1;

@@ -280,7 +280,8 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
-    std::string yukaridakiler;
+    const char *iso = "tr_TR.ISO-8859-9";
+    std::string yukaridakiler; // every byte above ASCII
     for (int b = 0x80; b < 0x100; ++b)
         yukaridakiler += static_cast<char>(b);
     const struct {
@@ -294,14 +295,9 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
         {NOKTA, "C.UTF-8", "+ 2 ş3"},
         {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
         {UTF8, nullptr, "* 1,5 ğ2"},
-        // a one-byte terminal: the C1 bytes, which libedit takes for meta keys, and every byte above ASCII
-        {ISO, "tr_TR.ISO-8859-9",
-         "* 3 \x9b"
-         "2 5"},
-        {ISO, "tr_TR.ISO-8859-9",
-         "* 3 \x85"
-         "2 5"},
-        {ISO, "tr_TR.ISO-8859-9", "+ 1 " + yukaridakiler + " 2"},
+        {ISO, iso, "* 3 "s + '\x9b' + "2 5"}, // a one-byte terminal: C1 bytes, libedit's meta keys
+        {ISO, iso, "* 3 "s + '\x85' + "2 5"},
+        {ISO, iso, "+ 1 " + yukaridakiler + " 2"},
     };
     for (const auto &d : durumlar) {
         const std::string ad = std::string(yerel_adi(d.yerel)) + ", terminal " +
@@ -537,29 +533,31 @@ TEST(Duzenleme, KapananTerminal)
     }
 }
 
-// A job in the background that ignores SIGTTIN and SIGTTOU (trap '' TTIN TTOU; hesap &) leaves the
-// shell's terminal alone: it cannot read it, which is a read error at once, and its modes stay
-// the shell's.  One that does not ignore them is stopped at its first read, modes untouched.
+// A job in the background leaves the shell's terminal alone.  One that ignores SIGTTIN and
+// SIGTTOU (trap '' TTIN TTOU; hesap &) cannot read it, which is a read error at once; one that
+// ignores only SIGTTOU, or neither, is stopped at its first read, before it could set the editor's
+// modes, which stay the shell's.
 TEST(Duzenleme, ArkadakiIsTerminaleDokunmaz)
 {
     DUZENLEYICI_GEREK();
     {
         Baslangic b;
         b.kip = Baslangic::ARKA;
-        b.tty_sinyalleri_yok = true;
+        b.ttin_yok = b.ttou_yok = true;
         b.hata_boruya = true;
         Kisi kisi(b);
         EXPECT_EQ(kisi.bitisini_bekle(), 1);
         EXPECT_EQ(kisi.hata(), GIRDI_HATASI);
         EXPECT_TRUE(kisi.ayni_kipler());
     }
-    {
+    for (const bool ttou_yok : {true, false}) {
         Baslangic b;
         b.kip = Baslangic::ARKA;
+        b.ttou_yok = ttou_yok;
         Kisi kisi(b);
         kisi.durusu_bekle();
-        EXPECT_EQ(kisi.duruslar(), "D");
-        EXPECT_TRUE(kisi.ayni_kipler());
+        EXPECT_EQ(kisi.duruslar(), "D") << "SIGTTOU ignored: " << ttou_yok;
+        EXPECT_TRUE(kisi.ayni_kipler()) << "SIGTTOU ignored: " << ttou_yok;
     }
 }
 
@@ -673,15 +671,20 @@ bool soru_ve_satir(const Ekran &e, const std::string &soru, const std::string &s
     return r > 0 && e.satir(r - 1) == soru && e.satir(r) == satir && e.imlec_sutunu() == static_cast<int>(satir.size());
 }
 
-// Ctrl-L in the middle of a number clears the screen and draws the question again above the line,
-// which goes on where it was.
+// Ctrl-L at the first question, and in the middle of a number, clears the screen and draws the
+// question again above the line, which goes on where it was.
 TEST(Ekran, CtrlLSoruyuYenidenYazar)
 {
     DUZENLEYICI_GEREK();
     EKRAN_GEREK();
     Kisi kisi;
     kisi.istemi_bekle(1);
-    kisi.yaz("+\r");
+    kisi.yaz("+\x0c"); // the first question, too
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return e.imlec_satiri() == 1 &&
+               soru_ve_satir(e, "Yapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H)", "+");
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("\r");
     kisi.bekle("1.Sayıyı Girin.");
     kisi.yaz("2,5");
     kisi.bekle("2,5");
