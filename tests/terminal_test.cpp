@@ -425,7 +425,11 @@ TEST(Duzenleme, KesilenGeriGelir)
 TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
 {
     DUZENLEYICI_GEREK();
-    for (const int sinyal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM, SIGRTMIN + 3}) {
+    std::vector<int> sinyaller = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM};
+#if !defined(CALISTIRICI)
+    sinyaller.push_back(SIGRTMIN + 3); // qemu-user maps the real-time signals to others of its own
+#endif
+    for (const int sinyal : sinyaller) {
         Kisi kisi;
         kisi.istemi_bekle(1);
         kisi.yaz("+ 2");
