@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The line editor, on libedit's own interface.  A person at a terminal edits a line; the dialogue
-// then reads its bytes exactly as a plain terminal would have passed them on.  Three things are
+// then reads its bytes exactly as a plain terminal would have passed them on.  Four things are
 // done here rather than left to libedit:
 //  - Keys are read by our own function, so that a read that is interrupted or finds nothing yet
 //    is tried again, the terminal going away is told apart from Ctrl-D, a line that can no longer
@@ -14,6 +14,9 @@
 //    Ours only give the terminal back and end or stop this program; what needs the editor (a
 //    redraw after a stop or a resize) is done by the key reader, outside any handler.  Every
 //    signal that would end the program gives the terminal back first.
+//  - The screen: after Ctrl-L or a stop, the question the dialogue wrote (the stream layer keeps
+//    its last line) is drawn again above the line; a terminal that cannot move the cursor up, or
+//    a window too large for libedit's display to fit in memory, gets no editor.
 
 #include "duzenleyici.h"
 
@@ -78,7 +81,7 @@ struct Duzenleyici {
     // takes the keys typed before it away, so one that was ready may be gone by the read.  A
     // descriptor of our own leaves standard input's flags to whoever shares it.
     int tuslar;
-    int hata;                 // why the terminal could not be read; 0 when it ended
+    int hata;                 // why the terminal could not be read; 0 at Ctrl-D
     std::size_t buyudugu_boy; // the line's length when its buffer last grew
     // Bytes read from the terminal and not yet decoded into keys; of them, aynen are the rest of an
     // escape sequence the editor binds, handed on as they are.  sure_doldu: the rest of a sequence
