@@ -10,7 +10,9 @@
 #include "akis.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #if !defined(HESAP_STDOUT_ATANIR) && defined(HESAP___FPURGE)
@@ -48,12 +50,54 @@ static void bekle(int fd, short olay)
 }
 
 #if defined(HESAP_STDOUT_ATANIR)
+// What our writer knows: whether it has failed, and, for the line editor, the last line the
+// dialogue wrote (the question it is waiting on) and what it has written of the next, each up to
+// a bound.  The editor draws the question again when it redraws the screen.
+struct Cikti {
+    bool bozuk;
+    bool satir_tut; // the editor is on, and what is written is the dialogue's
+    char tam[256], acik[256];
+    size_t tam_boyu, acik_boyu;
+};
+
+static void ekle(char *hedef, size_t *boy, const char *veri, size_t n)
+{
+    const size_t sigan = n < 256 - *boy ? n : 256 - *boy;
+    std::memcpy(hedef + *boy, veri, sigan);
+    *boy += sigan;
+}
+
+// The last whole line and the open one after it, from what is written now.
+static void satiri_tut(Cikti *c, const char *veri, size_t boyut)
+{
+    size_t son = boyut;
+    while (son > 0 && veri[son - 1] != '\n')
+        --son;
+    if (son == 0) {
+        ekle(c->acik, &c->acik_boyu, veri, boyut);
+        return;
+    }
+    size_t bas = son - 1;
+    while (bas > 0 && veri[bas - 1] != '\n')
+        --bas;
+    if (bas == 0)
+        std::memcpy(c->tam, c->acik, c->tam_boyu = c->acik_boyu);
+    else
+        c->tam_boyu = 0;
+    ekle(c->tam, &c->tam_boyu, veri + bas, son - 1 - bas);
+    c->acik_boyu = 0;
+    ekle(c->acik, &c->acik_boyu, veri + son, boyut - son);
+}
+
 // All of it, or an error: a short count would mark the stream failed.  After one failure nothing
 // more is written, not even what a later flush offers: a disk that fills and is freed again
 // would otherwise hold the text with a piece cut out of its middle.
 static ssize_t cikti_yaz(void *cerez, const char *veri, size_t boyut)
 {
-    bool &bozuk = *static_cast<bool *>(cerez);
+    Cikti *c = static_cast<Cikti *>(cerez);
+    bool &bozuk = c->bozuk;
+    if (c->satir_tut)
+        satiri_tut(c, veri, boyut);
     size_t yazilan = 0;
     while (yazilan < boyut && !bozuk) {
         const ssize_t n = write(STDOUT_FILENO, veri + yazilan, boyut - yazilan);
@@ -68,7 +112,9 @@ static ssize_t cikti_yaz(void *cerez, const char *veri, size_t boyut)
 }
 #endif
 
-// Output that cannot be written stops the reading: nobody would see the prompt.
+// Output that cannot be written stops the reading: nobody would see the prompt.  A terminal that
+// has hung up reads as its end, as Ctrl-D does; it is told apart by its modes, which can no longer
+// be read.
 static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 {
     pollfd p = {STDIN_FILENO, POLLIN, 0};
@@ -76,6 +122,9 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
         return -1;
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, tampon, boyut);
+        termios t;
+        if (n == 0 && tcgetattr(STDIN_FILENO, &t) != 0 && errno == EIO)
+            return -1;
         if (n >= 0)
             return n;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -86,14 +135,37 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
 }
 
 #if defined(HESAP_SATIR_DUZENLEME)
+struct Terminal {
+    Duzenleyici *duzenleyici;
+#if defined(HESAP_STDOUT_ATANIR)
+    Cikti *cikti;
+#endif
+};
+
 // A person at a terminal gets each line through the editor, which the stream then hands out as if
 // it had been read: the dialogue's conversions cannot tell the difference.  The question is on
-// the screen before the editor may wait for its answer.
+// the screen before the editor may wait for its answer; the editor's echo is not the dialogue's
+// text, and ends with the line typed, after which the dialogue writes on a line of its own.
 static ssize_t satir_oku(void *cerez, char *tampon, size_t boyut)
 {
+    const Terminal *t = static_cast<Terminal *>(cerez);
     if (!cikti_bosalt())
         return -1;
-    return duzenleyici_oku(static_cast<Duzenleyici *>(cerez), tampon, boyut);
+#if defined(HESAP_STDOUT_ATANIR)
+    Cikti *c = t->cikti;
+    char soru[sizeof c->tam + 1 + sizeof c->acik];
+    std::memcpy(soru, c->tam, c->tam_boyu);
+    soru[c->tam_boyu] = '\n';
+    std::memcpy(soru + c->tam_boyu + 1, c->acik, c->acik_boyu);
+    c->satir_tut = false;
+    const ssize_t n = duzenleyici_oku(t->duzenleyici, tampon, boyut, soru, c->tam_boyu + 1 + c->acik_boyu);
+    std::fflush(stdout);
+    c->satir_tut = true;
+    c->acik_boyu = 0;
+    return n;
+#else
+    return duzenleyici_oku(t->duzenleyici, tampon, boyut, "", 0);
+#endif
 }
 #endif
 
@@ -115,7 +187,7 @@ static int int_yaz(void *cerez, const char *veri, int boyut)
     return static_cast<int>(cikti_yaz(cerez, veri, static_cast<size_t>(boyut)));
 }
 
-static std::FILE *yazma_akisi(bool *bozuk) { return funopen(bozuk, nullptr, int_yaz, nullptr, nullptr); }
+static std::FILE *yazma_akisi(Cikti *c) { return funopen(c, nullptr, int_yaz, nullptr, nullptr); }
 #endif
 #else
 template <Okuyucu oku> static std::FILE *okuma_akisi(void *cerez)
@@ -124,7 +196,7 @@ template <Okuyucu oku> static std::FILE *okuma_akisi(void *cerez)
 }
 
 #if defined(HESAP_STDOUT_ATANIR)
-static std::FILE *yazma_akisi(bool *bozuk) { return fopencookie(bozuk, "w", {nullptr, cikti_yaz, nullptr, nullptr}); }
+static std::FILE *yazma_akisi(Cikti *c) { return fopencookie(c, "w", {nullptr, cikti_yaz, nullptr, nullptr}); }
 #endif
 #endif
 
@@ -132,15 +204,21 @@ void akis_ac(Akis *a)
 {
     *a = Akis{stdin, nullptr};
 #if defined(HESAP_STDOUT_ATANIR)
-    // The dialogue, and the editor's echo, then write through our writer.  Its one fact, whether
-    // it has failed, must outlive main: the C library flushes at exit.
-    static bool cikti_bozuk = false;
-    if (std::FILE *cikti = yazma_akisi(&cikti_bozuk))
+    // The dialogue, and the editor's echo, then write through our writer.  What it knows must
+    // outlive main: the C library flushes at exit.
+    static Cikti cikti_durumu = {};
+    if (std::FILE *cikti = yazma_akisi(&cikti_durumu))
         stdout = cikti;
 #endif
 #if defined(HESAP_SATIR_DUZENLEME)
     if ((a->duzenleyici = duzenleyici_ac()) != nullptr) {
-        if (std::FILE *girdi = okuma_akisi<satir_oku>(a->duzenleyici))
+        static Terminal terminal;
+        terminal.duzenleyici = a->duzenleyici;
+#if defined(HESAP_STDOUT_ATANIR)
+        terminal.cikti = &cikti_durumu;
+        cikti_durumu.satir_tut = true;
+#endif
+        if (std::FILE *girdi = okuma_akisi<satir_oku>(&terminal))
             a->girdi = girdi;
         return;
     }

@@ -14,9 +14,12 @@ struct Duzenleyici;
 Duzenleyici *duzenleyici_ac();
 
 // Up to boyut bytes of the lines typed, each ending in its line feed; the caller has put its
-// output on the screen, where the editor's echo goes on from it.  0 at the end of input; -1 with
-// errno set when the terminal failed, or memory ran out inside a line (ENOMEM).
-ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut);
+// output on the screen, where the editor's echo goes on from it.  soru is the question the
+// caller is waiting on, as written (its last whole line, a line feed and what follows it), drawn
+// again above the line when the screen is cleared or the program continued after a stop; it may
+// be empty.  0 at the end of input; -1 with errno set when the terminal failed or went away, or
+// memory ran out inside a line (ENOMEM).
+ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut, const char *soru, std::size_t soru_boyu);
 
 // The terminal and the signals as they were found.
 void duzenleyici_kapat(Duzenleyici *d);

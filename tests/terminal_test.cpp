@@ -2,6 +2,7 @@
 // The program as a person meets it: on a pseudo-terminal that is its controlling terminal, typed
 // into only after the prompt it answers is on the screen.  Built with WINE, it is hesap.exe in
 // Wine's console on that terminal.
+#include "kisi.h"
 #include "ortak.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,284 +47,6 @@ TEST(Terminal, GirdiSonuBirKezYeter)
     close(uc);
     close(ana);
 }
-
-// How the program is started at the terminal.
-struct Baslangic {
-    int yerel = UTF8;                        // the locales the program finds
-    const char *terminal_yereli = "C.UTF-8"; // the environment's LC_ALL, the terminal's encoding; null: none
-    const char *term = "xterm";
-    // LIDER: the program leads the terminal's session, as under script -c or ssh -t.  IS: it is a
-    // job of a shell-like parent that gives the terminal to it, and continues it whenever it
-    // stops.  KABUK: sh -c 'hesap; echo after=$?', the program in the shell's process group.
-    enum { LIDER, IS, KABUK } kip = LIDER;
-    std::vector<std::string> ortam; // more of the environment
-    bool sighup_yok = false;        // SIGHUP ignored, as under nohup
-    std::string dizin;              // the folder it runs in, if not this one
-    bool bloklamasiz = false;       // the terminal left non-blocking by another process
-    unsigned long bellek_kb = 0;    // the address space limited
-};
-
-class Kisi {
-  public:
-    explicit Kisi(const Baslangic &b = {})
-    {
-        ana_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(ana_, 0);
-        EXPECT_EQ(grantpt(ana_), 0);
-        EXPECT_EQ(unlockpt(ana_), 0);
-        tcgetattr(ana_, &ilk_);
-        fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
-#if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
-        duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
-#endif
-        int rapor[2];
-        EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
-        rapor_ = rapor[0];
-
-        // everything the child needs, made before it is started
-        const std::string uc = ptsname(ana_);
-        std::vector<std::string> ortam = {locpath(b.yerel), "TERM="s + b.term};
-        if (b.terminal_yereli != nullptr)
-            ortam.push_back("LC_ALL="s + b.terminal_yereli);
-        ortam.insert(ortam.end(), b.ortam.begin(), b.ortam.end());
-        ortam = cocuk_ortami(ortam, {"LC_", "LANG"});
-        std::vector<std::string> arg;
-#if defined(WINE)
-        arg = {WINE, HESAP};
-#elif defined(CALISTIRICI)
-        arg = {CALISTIRICI, HESAP};
-#else
-        arg = {HESAP};
-#endif
-        if (b.kip == Baslangic::KABUK)
-            arg.insert(arg.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\"; echo after=$?"});
-        else if (b.bellek_kb != 0)
-            arg.insert(arg.begin(),
-                       {"/bin/sh", "-c", "ulimit -v " + std::to_string(b.bellek_kb) + " && exec \"$0\" \"$@\""});
-        std::vector<char *> argv, envp;
-        for (std::string &a : arg)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string &e : ortam)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        pid_ = fork();
-        if (pid_ == 0) {
-            // the new session's first terminal becomes its controlling one, so Ctrl-C is a signal
-            setsid();
-            if (!b.dizin.empty() && chdir(b.dizin.c_str()) != 0)
-                _exit(126);
-            const int fd = open(uc.c_str(), O_RDWR);
-            if (b.bloklamasiz)
-                fcntl(fd, F_SETFL, O_NONBLOCK);
-            for (int i = 0; i < 3; ++i)
-                dup2(fd, i);
-            for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
-                signal(s, SIG_DFL);
-            if (b.sighup_yok)
-                signal(SIGHUP, SIG_IGN);
-            if (b.kip == Baslangic::IS)
-                kabuk_ol(rapor[1], argv.data(), envp.data());
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        close(rapor[1]);
-        program_ = pid_;
-        if (b.kip == Baslangic::IS) {
-            EXPECT_EQ(read(rapor_, &program_, sizeof program_), static_cast<ssize_t>(sizeof program_));
-        }
-    }
-    ~Kisi()
-    {
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-            kill(-pid_, SIGKILL);
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (program_ != pid_)
-            kill(program_, SIGKILL);
-        if (ana_ >= 0)
-            close(ana_);
-        close(rapor_);
-    }
-    Kisi(const Kisi &) = delete;
-    Kisi &operator=(const Kisi &) = delete;
-
-    // Waits until the screen has shown the operation prompt n times in all.
-    void istemi_bekle(std::size_t n) { bekle("Girin.(Çıkış için:E,Yardım İçin:H)", n); }
-    // Waits until the screen has shown s n times in all.
-    void bekle(const std::string &s, std::size_t n = 1)
-    {
-        const auto son = Saat::now() + 20s;
-        while (sayi(s) < n) {
-            if (!cek(100) && Saat::now() > son) {
-                ADD_FAILURE() << "no \"" << s << "\" " << n << "; the screen's end:\n" << kuyruk();
-                return;
-            }
-        }
-    }
-    // Types, as fast as a paste, reading the screen meanwhile so that the echo never blocks.  Where
-    // there is an editor, only once it has the terminal: keys typed before are the terminal's own,
-    // and an end of input among them would be lost, as it would be for a person that quick.
-    void yaz(const std::string &tuslar)
-    {
-        if (duzenleyici_)
-            duzenleyiciyi_bekle();
-        const auto son = Saat::now() + 60s;
-        std::size_t yazilan = 0;
-        while (yazilan < tuslar.size() && Saat::now() < son) {
-            pollfd p = {ana_, POLLIN | POLLOUT, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            if ((p.revents & POLLIN) != 0)
-                cek(0);
-            if ((p.revents & POLLOUT) != 0) {
-                const ssize_t n =
-                    write(ana_, tuslar.data() + yazilan, std::min<std::size_t>(tuslar.size() - yazilan, 4096));
-                if (n > 0)
-                    yazilan += static_cast<std::size_t>(n);
-            }
-            if ((p.revents & (POLLERR | POLLHUP)) != 0)
-                break;
-        }
-    }
-    // Ends its side of the terminal: a hang-up.
-    void kapat()
-    {
-        close(ana_);
-        ana_ = -1;
-    }
-    int bitisini_bekle()
-    {
-        const auto son = Saat::now() + 30s;
-        int w = 0;
-        rusage r{};
-        while (wait4(pid_, &w, WNOHANG, &r) == 0) {
-            if (ana_ < 0 || !cek(1))
-                std::this_thread::sleep_for(1ms);
-            if (Saat::now() > son) {
-                ADD_FAILURE() << "the program did not end in time; the screen's end:\n" << kuyruk();
-                kill(-pid_, SIGKILL);
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &w, 0);
-                break;
-            }
-        }
-        while (ana_ >= 0 && cek(50)) {
-        }
-        pid_ = -1;
-        islemci_ = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-                   static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-        return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
-    }
-    bool ayni_kipler() const
-    {
-        termios son;
-        tcgetattr(ana_, &son);
-        return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
-               son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
-    }
-    // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
-    // no longer the terminal's own lines.
-    void duzenleyiciyi_bekle()
-    {
-        const auto son = Saat::now() + 20s;
-        termios t;
-        while (tcgetattr(ana_, &t) == 0 && (t.c_lflag & ICANON) != 0 && Saat::now() < son)
-            cek(1);
-        EXPECT_EQ(t.c_lflag & ICANON, 0u) << "the editor did not take the terminal";
-    }
-    // Waits until the shell-like parent has seen the program stop.
-    void durusu_bekle()
-    {
-        char c;
-        pollfd p = {rapor_, POLLIN, 0};
-        if (poll(&p, 1, 20000) == 1 && read(rapor_, &c, 1) == 1)
-            duruslar_ += c;
-        else
-            ADD_FAILURE() << "the program did not stop; the screen's end:\n" << kuyruk();
-    }
-    // What the shell-like parent saw at each stop: 'D' the terminal given back, 'H' still raw.
-    const std::string &duruslar() const { return duruslar_; }
-    void boyutla(unsigned short sutun)
-    {
-        winsize w{};
-        ioctl(ana_, TIOCGWINSZ, &w);
-        w.ws_col = sutun;
-        ioctl(ana_, TIOCSWINSZ, &w);
-    }
-    std::size_t gorulme(const std::string &s) const { return sayi(s); }
-    pid_t program() const { return program_; }
-    pid_t ebeveyn() const { return pid_; }
-    double islemci() const { return islemci_; }
-    const std::string &ekran() const { return ekran_; }
-    std::string kuyruk() const { return ekran_.substr(ekran_.size() < 600 ? 0 : ekran_.size() - 600); }
-
-  private:
-    // A shell, for as much as the tests need of one: the program runs in a process group of its
-    // own that has the terminal, and each stop is reported.
-    [[noreturn]] static void kabuk_ol(int rapor, char **argv, char **envp)
-    {
-        signal(SIGTTOU, SIG_IGN);
-        const pid_t is = fork();
-        if (is == 0) {
-            // both sides take the terminal, as shells do: a child that ran ahead of the parent
-            // would otherwise be stopped by its first terminal call
-            setpgid(0, 0);
-            tcsetpgrp(STDIN_FILENO, getpid());
-            signal(SIGTTOU, SIG_DFL);
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
-        setpgid(is, is);
-        tcsetpgrp(STDIN_FILENO, is);
-        if (write(rapor, &is, sizeof is) != static_cast<ssize_t>(sizeof is))
-            _exit(126);
-        int w;
-        while (waitpid(is, &w, WUNTRACED) == is && WIFSTOPPED(w)) {
-            termios t;
-            tcgetattr(STDIN_FILENO, &t);
-            const char c = (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO) ? 'D' : 'H';
-            if (write(rapor, &c, 1) != 1)
-                _exit(126);
-        }
-        _exit(WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w));
-    }
-    // What the terminal has shown within ms milliseconds, added to the screen; false if nothing.
-    bool cek(int ms)
-    {
-        pollfd p = {ana_, POLLIN, 0};
-        char tampon[65536];
-        const ssize_t n = poll(&p, 1, ms) == 1 ? read(ana_, tampon, sizeof tampon) : 0;
-        if (n <= 0)
-            return false;
-        // The echo of a pasted line may be megabytes: its middle is nobody's concern.
-        ekran_.append(tampon, static_cast<std::size_t>(n));
-        if (ekran_.size() > (1u << 20))
-            ekran_.erase(0, ekran_.size() - (64u << 10));
-        return true;
-    }
-    std::size_t sayi(const std::string &s) const
-    {
-        std::size_t n = 0;
-        for (std::size_t i = ekran_.find(s); i != std::string::npos; i = ekran_.find(s, i + 1))
-            ++n;
-        return n;
-    }
-    int ana_ = -1, rapor_ = -1;
-    bool duzenleyici_ = false; // the program reads through a line editor, or Wine's console
-    pid_t pid_ = -1, program_ = -1;
-    termios ilk_{};
-    std::string ekran_, duruslar_;
-    double islemci_ = 0;
-};
-
-#if defined(WINE) || !defined(HESAP_SATIR_DUZENLEME)
-#define DUZENLEYICI_GEREK() GTEST_SKIP() << "the line editor is libedit's, at a POSIX terminal";
-#else
-#define DUZENLEYICI_GEREK()
-#endif
 
 // The short session several tests need: 2 + 3 typed at the first prompt, after a pause where one
 // is given, its answer awaited, then Ctrl-D after the same pause; the run must end with status 0.
@@ -556,20 +280,29 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
+    const char *iso = "tr_TR.ISO-8859-9";
+    std::string yukaridakiler; // every byte above ASCII
+    for (int b = 0x80; b < 0x100; ++b)
+        yukaridakiler += static_cast<char>(b);
     const struct {
         int yerel;
         const char *terminal_yereli;
         std::string satir;
     } durumlar[] = {
         {ISO, "C.UTF-8", "+ 1ş2 7"}, // "Turkish" as ISO-8859-9, typed at a UTF-8 terminal
-        {ISO, "C.UTF-8", "+ 2 İ3"},   {UTF8, "C.UTF-8", "+ 2 ş3"},
-        {NOKTA, "C.UTF-8", "+ 2 ş3"}, {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
+        {ISO, "C.UTF-8", "+ 2 İ3"},
+        {UTF8, "C.UTF-8", "+ 2 ş3"},
+        {NOKTA, "C.UTF-8", "+ 2 ş3"},
+        {NOKTA, nullptr, "+ 2 ş3"}, // no encoding known: the terminal as it is
         {UTF8, nullptr, "* 1,5 ğ2"},
+        {ISO, iso, "* 3 "s + '\x9b' + "2 5"}, // a one-byte terminal: C1 bytes, libedit's meta keys
+        {ISO, iso, "* 3 "s + '\x85' + "2 5"},
+        {ISO, iso, "+ 1 " + yukaridakiler + " 2"},
     };
     for (const auto &d : durumlar) {
         const std::string ad = std::string(yerel_adi(d.yerel)) + ", terminal " +
                                (d.terminal_yereli != nullptr ? d.terminal_yereli : "C") + ": " + d.satir;
-        const Kosu boru = calistir(d.satir + "\n", d.yerel);
+        const Kosu boru = calistir(d.satir + "\n", d.yerel, {}, 1u << 16); // a rejection for each of 128 bytes
         Baslangic b;
         b.yerel = d.yerel;
         b.terminal_yereli = d.terminal_yereli;
@@ -583,6 +316,128 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
         kisi.yaz("\x04");
         EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
         EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad;
+    }
+}
+
+// Keys typed at the first prompt, as a person types them or a paste gives them, and the bytes the
+// dialogue must read from them.
+struct Yazilan {
+    std::string tuslar, okunan;
+};
+
+// Each line typed and Enter: the terminal shows the answers and rejections that the bytes it must
+// give the dialogue give through a pipe.
+void okunan_boruyla_ayni(const std::vector<Yazilan> &durumlar, const Baslangic &b = {})
+{
+    for (const Yazilan &d : durumlar) {
+        const std::string ad = testing::PrintToString(d.tuslar);
+        const Kosu boru = calistir(d.okunan + "\n", b.yerel);
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.tuslar + "\r");
+        std::size_t istemler = 0;
+        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
+            ++istemler;
+        kisi.istemi_bekle(istemler);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad << "\nthe screen's end:\n" << kisi.kuyruk();
+    }
+}
+
+// A byte that is not UTF-8 at a UTF-8 terminal (a paste of another encoding's text) is left out,
+// and nothing else: the byte that broke a character begun is a key of its own.
+TEST(Duzenleme, BozukKarakterYalnizKendisiAtlanir)
+{
+    DUZENLEYICI_GEREK();
+    okunan_boruyla_ayni({
+        {"* 1 \xC3"
+         "2 3",
+         "* 1 2 3"},
+        {"+ 1 2\xC3", "+ 1 2"}, // the Enter after it
+        {"+ 1 \xE2\x82"
+         "2 3",
+         "+ 1 2 3"},
+        {"+ 1 \xFF"
+         "2 3",
+         "+ 1 2 3"},
+        {"+ 4 12\xC3\x1b[D3", "+ 4 132"}, // an escape sequence after it still moves the cursor
+    });
+}
+
+// Keys that mean nothing in a line of numbers (function keys, Page Up, Insert, keys with Ctrl) are
+// taken whole and left out; the cursor keys still move.
+TEST(Duzenleme, AnlamsizTuslarSatiraGirmez)
+{
+    DUZENLEYICI_GEREK();
+    std::vector<Yazilan> durumlar;
+    for (const char *tus :
+         {"\x1b[15~", "\x1b[24~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1bOP", "\x1b[1;5C", "\x1b[1;2A"})
+        durumlar.push_back({"+ 1 2"s + tus + "3", "+ 1 23"});
+    durumlar.push_back({"+ 1 2\x1b[D3", "+ 1 32"});
+    durumlar.push_back({"+ 1 2\x1b[H3", "3+ 1 2"});
+    okunan_boruyla_ayni(durumlar);
+}
+
+// A paste wrapped in bracketed paste's markers reaches the line without them, unchanged, also
+// where a marker falls across the editor's reads.
+TEST(Duzenleme, YapistirmaIsaretleriAtlanir)
+{
+    DUZENLEYICI_GEREK();
+    const std::string uzun = "+ " + std::string(250, '0') + "1 2";
+    okunan_boruyla_ayni({
+        {"\x1b[200~+ 5 6\x1b[201~", "+ 5 6"},
+        {"+ 5 \x1b[200~6\x1b[201~", "+ 5 6"},
+        {"\x1b[200~" + uzun + "\x1b[201~", uzun},
+    });
+}
+
+// What Ctrl-U, Ctrl-W or vi's x took comes back whole with Ctrl-Y, u or p.
+TEST(Duzenleme, KesilenGeriGelir)
+{
+    DUZENLEYICI_GEREK();
+    okunan_boruyla_ayni({
+        {"+ 3 4\x15\x19", "+ 3 4"},
+        {"+ 3 45\x17\x19", "+ 3 45"},
+        {"+ 3 45\x01\x0b\x19", "+ 3 45"},
+    });
+    char yol[] = "/tmp/hesap-editrc-XXXXXX";
+    const int fd = mkstemp(yol);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "bind -v\n", 8), 8);
+    close(fd);
+    Baslangic vi;
+    vi.ortam = {"EDITRC="s + yol};
+    okunan_boruyla_ayni(
+        {
+            {"+ 3 45\x1bxu", "+ 3 45"},
+            {"+ 3 45\x1bxp", "+ 3 45"},
+            {"+ 3 456\x1b"
+             "0wwdwu",
+             "+ 3 456"},
+        },
+        vi);
+    unlink(yol);
+}
+
+// Every signal that ends the program while a line is typed leaves the terminal as it was found, and
+// ends the program by that signal, as Ctrl-C does.
+TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
+{
+    DUZENLEYICI_GEREK();
+    std::vector<int> sinyaller = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM};
+#if !defined(CALISTIRICI)
+    sinyaller.push_back(SIGRTMIN + 3); // qemu-user maps the real-time signals to others of its own
+#endif
+    for (const int sinyal : sinyaller) {
+        Kisi kisi;
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2");
+        kisi.bekle("+ 2");
+        kisi.duzenleyiciyi_bekle();
+        kill(kisi.program(), sinyal);
+        EXPECT_EQ(kisi.bitisini_bekle(), 128 + sinyal) << strsignal(sinyal);
+        EXPECT_TRUE(kisi.ayni_kipler()) << strsignal(sinyal);
     }
 }
 
@@ -602,12 +457,14 @@ TEST(Duzenleme, OkumaArizalari)
     }
     {
         Baslangic b;
-        b.ortam = arizali("read:tty:2:0:EIO");
+        // from the third read on: the second line's, whether the first was there at once or waited for
+        b.ortam = arizali("read:tty:3:0:EIO");
         Kisi kisi(b);
         kisi.istemi_bekle(1);
         kisi.yaz("+ 5\r");
         kisi.bekle("2.Sayıyı Girin.");
-        kisi.yaz("3\r"); // the read that fails
+        kisi.duzenleyicisiz(); // the failing read may come before the keys, and the run end
+        kisi.yaz("3\r");
         EXPECT_EQ(kisi.bitisini_bekle(), 1);
         EXPECT_NE(kisi.ekran().find("2.Sayıyı Girin."), std::string::npos) << kisi.kuyruk();
         EXPECT_EQ(kisi.ekran().find("Cevap"), std::string::npos) << kisi.kuyruk();
@@ -647,22 +504,121 @@ TEST(Duzenleme, BeklemeyenTerminalBeklenir)
     EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over a second of waiting";
 }
 
-// A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, and the
-// program does not spin on it.
+// A hang-up with SIGHUP ignored: the terminal is gone, which is a failure, not an end, whether it
+// comes while the program waits for a key, in the middle of a line or at a number, with the
+// editor or without it; the program says so and does not spin on it.
 TEST(Duzenleme, KapananTerminal)
 {
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
-    Baslangic b;
-    b.sighup_yok = true;
-    Kisi kisi(b);
-    kisi.istemi_bekle(1);
-    kisi.yaz("+ 5\r");
-    kisi.bekle("2.Sayıyı Girin.");
-    kisi.kapat();
-    EXPECT_EQ(kisi.bitisini_bekle(), 1);
-    EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU";
+    for (const char *terminal_yereli : {"C.UTF-8", static_cast<const char *>(nullptr)}) {
+        for (const char *yazilan : {"", "+ 5", "+ 5\r"}) {
+            const std::string ad = std::string(terminal_yereli != nullptr ? "editor" : "no editor") +
+                                   ", typed: " + testing::PrintToString(std::string(yazilan));
+            Baslangic b;
+            b.terminal_yereli = terminal_yereli;
+            b.sighup_yok = true;
+            b.hata_boruya = true;
+            Kisi kisi(b);
+            kisi.istemi_bekle(1);
+            kisi.yaz(yazilan);
+            if (*yazilan != '\0')
+                kisi.bekle(std::strchr(yazilan, '\r') != nullptr ? "2.Sayıyı Girin." : yazilan);
+            if (*yazilan == '\0')
+                kill(kisi.program(), SIGSTOP); // the hang-up comes before the read, which then reads 0
+            kisi.kapat();
+            if (*yazilan == '\0')
+                kill(kisi.program(), SIGCONT);
+            EXPECT_EQ(kisi.bitisini_bekle(), 1) << ad;
+            EXPECT_EQ(kisi.hata(), GIRDI_HATASI) << ad;
+            EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU; " << ad;
+        }
+    }
+}
+
+// A job in the background leaves the shell's terminal alone.  One that ignores SIGTTIN and
+// SIGTTOU (trap '' TTIN TTOU; hesap &) cannot read it, which is a read error at once; one that
+// ignores only SIGTTOU, or neither, is stopped at its first read, before it could set the editor's
+// modes, which stay the shell's.
+TEST(Duzenleme, ArkadakiIsTerminaleDokunmaz)
+{
+    DUZENLEYICI_GEREK();
+    {
+        Baslangic b;
+        b.kip = Baslangic::ARKA;
+        b.ttin_yok = b.ttou_yok = true;
+        b.hata_boruya = true;
+        Kisi kisi(b);
+        EXPECT_EQ(kisi.bitisini_bekle(), 1);
+        EXPECT_EQ(kisi.hata(), GIRDI_HATASI);
+        EXPECT_TRUE(kisi.ayni_kipler());
+    }
+    for (const bool ttou_yok : {true, false}) {
+        Baslangic b;
+        b.kip = Baslangic::ARKA;
+        b.ttou_yok = ttou_yok;
+        Kisi kisi(b);
+        kisi.durusu_bekle();
+        EXPECT_EQ(kisi.duruslar(), "D") << "SIGTTOU ignored: " << ttou_yok;
+        EXPECT_TRUE(kisi.ayni_kipler()) << "SIGTTOU ignored: " << ttou_yok;
+    }
+}
+
+// An editrc that is not a regular file is not read: a FIFO nobody writes to would hold the start.
+TEST(Duzenleme, DosyaOlmayanAyarOkunmaz)
+{
+    DUZENLEYICI_GEREK();
+    char dizin[] = "/tmp/hesap-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dizin), nullptr);
+    const std::string fifo = dizin + "/editrc"s;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &yol : {fifo, std::string(dizin)}) {
+        Baslangic b;
+        b.ortam = {"EDITRC=" + yol};
+        Kisi kisi(b);
+        iki_arti_uc(kisi);
+    }
+    unlink(fifo.c_str());
+    rmdir(dizin);
+}
+
+// A window far larger than any screen (a terminal that reports nonsense) costs no more memory than
+// an ordinary one, at the start or after a resize: the run answers within an address space an
+// ordinary run needs.
+TEST(Duzenleme, AsiriPencereBellekYemez)
+{
+    DUZENLEYICI_GEREK();
+#if defined(__SANITIZE_ADDRESS__) || defined(SARMALAYICI) || defined(CALISTIRICI)
+    GTEST_SKIP() << "memcheck, AddressSanitizer and qemu need more address space than the limit";
+#endif
+    {
+        Baslangic b;
+        b.satirlar = b.sutunlar = 8000;
+        b.bellek_kb = 60000;
+        Kisi kisi(b);
+        kisi.duzenleyicisiz(); // the terminal reads this line itself
+        iki_arti_uc(kisi);
+    }
+    {
+        Baslangic b;
+        b.bellek_kb = 60000;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2 3\r");
+        kisi.istemi_bekle(2);
+        kisi.boyutla(8000, 8000); // while the editor waits: it goes on in the size it had
+        kisi.yaz("* 2 3\r");
+        kisi.istemi_bekle(3);
+        kisi.duzenleyicisiz(); // the next line is read by the terminal itself
+        kisi.boyutla(80, 24);
+        kisi.yaz("+ 1 1\r");
+        kisi.istemi_bekle(4);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0);
+        for (const char *cevap : {"Cevap: 5\r", "Cevap: 6\r", "Cevap: 2\r"})
+            EXPECT_NE(kisi.ekran().find(cevap), std::string::npos) << cevap << "\n" << kisi.kuyruk();
+    }
 }
 
 // Memory running out inside a pasted number is a failure, as on a pipe: status 1 and the memory
@@ -685,18 +641,94 @@ TEST(Duzenleme, YapistirilanSayidaBellekBiter)
     EXPECT_EQ(kisi.ekran().find("2.Sayıyı"), std::string::npos) << kisi.kuyruk();
 }
 
-// An unknown TERM: nothing of the terminal library's own is printed, and the terminal still reads
-// every key.
+// An unknown TERM, or one that cannot move the cursor (dumb): nothing of the terminal library's
+// own is printed, and the terminal reads every key itself, an arrow key's bytes as they are.
 TEST(Duzenleme, BilinmeyenTerminal)
 {
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
+    for (const char *term : {"hesap-bilinmeyen-terminal", "dumb"}) {
+        Baslangic b;
+        b.term = term;
+        {
+            Kisi kisi(b);
+            iki_arti_uc(kisi);
+            EXPECT_EQ(kisi.ekran().rfind("ZQ " HESAP_ETIKET, 0), 0u) << term << "\n" << kisi.kuyruk();
+        }
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        std::this_thread::sleep_for(200ms); // an editor would have the terminal by now
+        kisi.yaz("* 12\x1b[D3 2\r");
+        kisi.bekle(YANLIS);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << term;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(calistir("* 12\x1b[D3 2\n", UTF8).cikti)) << term << "\n"
+                                                                                             << kisi.kuyruk();
+    }
+}
+
+// The row the cursor is on and the one above it, as the screen shows them.
+bool soru_ve_satir(const Ekran &e, const std::string &soru, const std::string &satir)
+{
+    const int r = e.imlec_satiri();
+    return r > 0 && e.satir(r - 1) == soru && e.satir(r) == satir && e.imlec_sutunu() == static_cast<int>(satir.size());
+}
+
+// Ctrl-L at the first question, and in the middle of a number, clears the screen and draws the
+// question again above the line, which goes on where it was.
+TEST(Ekran, CtrlLSoruyuYenidenYazar)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.yaz("+\x0c"); // the first question, too
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return e.imlec_satiri() == 1 &&
+               soru_ve_satir(e, "Yapmak istediğiniz İşlemi Girin.(Çıkış için:E,Yardım İçin:H)", "+");
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("\r");
+    kisi.bekle("1.Sayıyı Girin.");
+    kisi.yaz("2,5");
+    kisi.bekle("2,5");
+    kisi.yaz("\x0c");
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return e.imlec_satiri() == 1 && soru_ve_satir(e, "1.Sayıyı Girin.", "2,5");
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("1\r3\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 5,51\r"), std::string::npos) << kisi.kuyruk();
+}
+
+// Stopped with Ctrl-Z in the middle of a number, the shell's lines written meanwhile, then fg: the
+// question is drawn again above the line, which goes on where it was.
+TEST(Ekran, FgSoruyuYenidenYazar)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
     Baslangic b;
-    b.term = "hesap-bilinmeyen-terminal";
+    b.kip = Baslangic::IS;
     Kisi kisi(b);
-    iki_arti_uc(kisi);
-    EXPECT_EQ(kisi.ekran().rfind("ZQ " HESAP_ETIKET, 0), 0u) << kisi.kuyruk();
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 1\r");
+    kisi.bekle("2.Sayıyı Girin.");
+    kisi.yaz("2,5");
+    kisi.bekle("2,5");
+    kisi.yaz("\x1a");
+    kisi.durusu_bekle();
+    kisi.baska_yazar("\r\n[1]+  Stopped                 hesap\r\n$ fg\r\nhesap\r\n");
+    kill(kisi.program(), SIGCONT);
+    EXPECT_TRUE(kisi.gorunene_dek([](const Ekran &e) {
+        return soru_ve_satir(e, "2.Sayıyı Girin.", "2,5") && e.satir(e.imlec_satiri() - 2) == "hesap";
+    })) << kisi.gorunen().goruntu();
+    kisi.yaz("1\r");
+    kisi.istemi_bekle(2);
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    EXPECT_NE(kisi.ekran().find("Cevap: 3,51\r"), std::string::npos) << kisi.kuyruk();
 }
 
 // The screen as a terminal shows Wine's console: its control sequences and carriage returns left
