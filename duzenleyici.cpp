@@ -144,7 +144,12 @@ void sonlan(int sinyal)
 // Whether this program's group has the terminal.  The terminal's modes are the foreground's
 // to change: a job in the background that ignores SIGTTOU would otherwise change them under the
 // shell.
-bool onde() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// A terminal that is not the controlling one (su -c, setsid) has no foreground to wait for.
+bool onde()
+{
+    const pid_t on = tcgetpgrp(STDIN_FILENO);
+    return on < 0 || on == getpgrp();
+}
 
 // Stops with the terminal given back; where the program's group has no shell to return to, the
 // stop does not happen and the line goes on.
@@ -530,7 +535,7 @@ void bilinenleri_al(Duzenleyici *d)
             std::memcpy(d->bilinen[d->bilinen_sayisi++], dizi, n + 1);
     };
     for (const char *dizi : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[H",
-                             "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[7~", "\x1b[3~"})
+                             "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[7~", "\x1b[4~", "\x1b[8~", "\x1b[3~"})
         ekle(dizi);
     for (const char *ad : {"kl", "kr", "ku", "kd", "kh", "@7", "kD"}) {
         char *dizi = nullptr;
@@ -617,6 +622,12 @@ Duzenleyici *duzenleyici_ac()
     el_wset(d.el, EL_ADDFN, L"hesap-sil-ya-da-bitir", L"Delete the character under the cursor, or end the input",
             sil_ya_da_bitir);
     el_set(d.el, EL_BIND, "^D", "hesap-sil-ya-da-bitir", nullptr);
+    // Home and End as tmux, screen, PuTTY and rxvt send them, whatever TERM says
+    // (before the editrc, whose bind -v makes its own vi keymaps).
+    for (const char *bas : {"\x1b[1~", "\x1b[7~"})
+        el_set(d.el, EL_BIND, bas, "ed-move-to-beg", nullptr);
+    for (const char *son : {"\x1b[4~", "\x1b[8~"})
+        el_set(d.el, EL_BIND, son, "ed-move-to-end", nullptr);
     ayar_dosyasi(d.el);
     // The C1 characters (U+0080 to U+009F, the bytes 0x80 to 0x9F of a one-byte encoding) are
     // libedit's meta keys, which would drop them: they are typed bytes, and go into the line.

@@ -18,7 +18,9 @@ kaynak=$(realpath "$1")
 mkdir -p "$2"
 hedef=$(realpath "$2")
 onbellek=${3:-$hedef}
-rm -rf "${hedef:?}"/*
+# What an earlier run left in SCRATCH, and nothing else of it: it may be a shared folder.
+rm -rf "${hedef:?}"/{kaynak,temiz,eatmydata,autopkgtest} "$hedef"/{temiz,eatmydata}.log \
+  "$hedef"/{sbuildrc,eatmydata.sbuildrc,mmdebstrap.log,dpkg-source.log,autopkgtest.log}
 kullanici=$(id -un)
 for dosya in /etc/subuid /etc/subgid; do
   grep -q "^$kullanici:" "$dosya" 2>/dev/null ||

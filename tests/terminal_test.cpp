@@ -376,6 +376,11 @@ TEST(Duzenleme, AnlamsizTuslarSatiraGirmez)
         durumlar.push_back({"+ 1 2"s + tus + "3", "+ 1 23"});
     durumlar.push_back({"+ 1 2\x1b[D3", "+ 1 32"});
     durumlar.push_back({"+ 1 2\x1b[H3", "3+ 1 2"});
+    // Home and End as tmux, screen, PuTTY and rxvt send them, whatever TERM names
+    for (const char *bas : {"\x1b[1~", "\x1b[7~"})
+        durumlar.push_back({"+ 1 2"s + bas + "3", "3+ 1 2"});
+    for (const char *son : {"\x1b[4~", "\x1b[8~"})
+        durumlar.push_back({"+ 1 2\x1b[D\x1b[D"s + son + "3", "+ 1 23"});
     okunan_boruyla_ayni(durumlar);
 }
 
