@@ -30,8 +30,11 @@ Kisi::Kisi(const Baslangic &b)
     fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
     winsize pencere{};
     pencere.ws_row = SATIRLAR;
-    pencere.ws_col = SUTUNLAR;
+    pencere.ws_col = b.sutun;
     ioctl(ana_, TIOCSWINSZ, &pencere);
+#if defined(HESAP_EKRAN)
+    gorunen_.boyutla(SATIRLAR, b.sutun);
+#endif
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
     duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
 #endif

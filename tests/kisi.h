@@ -33,12 +33,12 @@ struct Baslangic {
     std::string dizin;              // the folder it runs in, if not this one
     bool bloklamasiz = false;       // the terminal left non-blocking by another process
     unsigned long bellek_kb = 0;    // the address space limited
+    unsigned short sutun = 80;      // the window's width at the start; it has 24 rows
 };
 
 class Kisi {
   public:
-    // The window the terminal starts with.
-    static constexpr unsigned short SATIRLAR = 24, SUTUNLAR = 80;
+    static constexpr unsigned short SATIRLAR = 24; // the window's rows
 
     explicit Kisi(const Baslangic &b = {});
     ~Kisi();
@@ -95,7 +95,7 @@ class Kisi {
     std::string ekran_, duruslar_;
     double islemci_ = 0;
 #if defined(HESAP_EKRAN)
-    Ekran gorunen_{SATIRLAR, SUTUNLAR};
+    Ekran gorunen_{SATIRLAR, 80};
 #endif
 };
 
