@@ -205,6 +205,8 @@ bool Kisi::ayni_kipler() const
            son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
 }
 
+void Kisi::kiplere_don() const { tcsetattr(ana_, TCSANOW, &ilk_); }
+
 void Kisi::duzenleyiciyi_bekle()
 {
     const auto son = Saat::now() + 20s;

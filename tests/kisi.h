@@ -59,6 +59,8 @@ class Kisi {
     void kapat();
     int bitisini_bekle();
     bool ayni_kipler() const;
+    // The terminal's modes put back as they were found, as a shell does when its job stops.
+    void kiplere_don() const;
     // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
     // no longer the terminal's own lines.
     void duzenleyiciyi_bekle();
