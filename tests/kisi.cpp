@@ -36,7 +36,7 @@ Kisi::Kisi(const Baslangic &b)
     gorunen_.boyutla(SATIRLAR, b.sutun);
 #endif
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
-    duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
+    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
 #endif
     int rapor[2];
     EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
@@ -44,7 +44,7 @@ Kisi::Kisi(const Baslangic &b)
 
     // everything the child needs, made before it is started
     const std::string uc = ptsname(ana_);
-    std::vector<std::string> ortam = {locpath(b.yerel), "TERM="s + b.term};
+    std::vector<std::string> ortam = {b.locpath.empty() ? locpath(b.yerel) : "LOCPATH=" + b.locpath, "TERM="s + b.term};
     if (b.terminal_yereli != nullptr)
         ortam.push_back("LC_ALL="s + b.terminal_yereli);
     ortam.insert(ortam.end(), b.ortam.begin(), b.ortam.end());
@@ -84,6 +84,13 @@ Kisi::Kisi(const Baslangic &b)
             fcntl(fd, F_SETFL, O_NONBLOCK);
         for (int i = 0; i < 3; ++i)
             dup2(fd, i);
+        if (b.yalniz_yazilir) {
+            const int yazilir = open(uc.c_str(), O_WRONLY);
+            dup2(yazilir, 0);
+            close(yazilir);
+        }
+        if (b.cikti >= 0)
+            dup2(b.cikti, 1);
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
@@ -203,6 +210,13 @@ bool Kisi::ayni_kipler() const
     tcgetattr(ana_, &son);
     return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
            son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
+}
+
+bool Kisi::kendi_satirlari()
+{
+    sessizligi_bekle();
+    termios t;
+    return tcgetattr(ana_, &t) == 0 && (t.c_lflag & ICANON) != 0;
 }
 
 void Kisi::kiplere_don() const { tcsetattr(ana_, TCSANOW, &ilk_); }

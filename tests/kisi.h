@@ -22,6 +22,7 @@
 // How the program is started at the terminal.
 struct Baslangic {
     int yerel = UTF8;                        // the locales the program finds
+    std::string locpath;                     // or the folder it finds them in
     const char *terminal_yereli = "C.UTF-8"; // the environment's LC_ALL, the terminal's encoding; null: none
     const char *term = "xterm";
     // LIDER: the program leads the terminal's session, as under script -c or ssh -t.  IS: it is a
@@ -34,6 +35,9 @@ struct Baslangic {
     bool bloklamasiz = false;       // the terminal left non-blocking by another process
     unsigned long bellek_kb = 0;    // the address space limited
     unsigned short sutun = 80;      // the window's width at the start; it has 24 rows
+    bool duzenleyicisiz = false;    // no editor is to take the terminal: keys are typed at once
+    int cikti = -1;                 // standard output goes there (a descriptor), not to the terminal
+    bool yalniz_yazilir = false;    // standard input is the terminal opened write-only (0>/dev/tty)
 };
 
 class Kisi {
@@ -61,6 +65,9 @@ class Kisi {
     bool ayni_kipler() const;
     // The terminal's modes put back as they were found, as a shell does when its job stops.
     void kiplere_don() const;
+    // Whether the terminal still reads its own lines once the program waits for a key: no editor
+    // took it.
+    bool kendi_satirlari();
     // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
     // no longer the terminal's own lines.
     void duzenleyiciyi_bekle();
