@@ -189,9 +189,7 @@ TEST(Bekleme, BoyutDegisirkenCiktiBekler)
     kisi.yaz("\x04");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_EQ(kisi.gorulme("--- ZQ HESAP MAKİNESİ YARDIM MENÜSÜ ---"), kez);
-    if (ISLEMCI_OLCULUR) {
-        EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over half a second of waiting";
-    }
+    EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU over half a second of waiting";
 }
 
 // 500 lines typed ahead at a terminal without the editor: the answers go out in a few writes, as

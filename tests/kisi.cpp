@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,14 @@ Kisi::Kisi(const Baslangic &b)
     std::vector<std::string> arg;
 #if defined(WINE)
     arg = {WINE, HESAP};
+#elif defined(SARMALAYICI)
+    // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job: the
+    // stops of valgrind's process did not reach the shell-like parent here.
+    if (b.kip == Baslangic::IS)
+        arg = {HESAP};
+    else
+        arg = {SARMALAYICI, "--quiet", "--error-exitcode=99", "--leak-check=full", "--suppressions=" MEMCHECK_BASTIR,
+               HESAP};
 #elif defined(CALISTIRICI)
     arg = {CALISTIRICI, HESAP};
 #else

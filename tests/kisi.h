@@ -81,7 +81,8 @@ class Kisi {
     std::size_t gorulme(const std::string &s) const { return sayi(s); }
     pid_t program() const { return program_; }
     pid_t ebeveyn() const { return pid_; }
-    double islemci() const { return islemci_; }
+    // Seconds of CPU the program used; 0 where they are mostly memcheck's or an emulator's.
+    double islemci() const { return ISLEMCI_OLCULUR ? islemci_ : 0; }
     // The bytes the terminal has shown (of a long run, the last of them).
     const std::string &ekran() const { return ekran_; }
     std::string kuyruk() const { return ekran_.substr(ekran_.size() < 600 ? 0 : ekran_.size() - 600); }
