@@ -74,9 +74,9 @@ struct Satir {
 // A resize while a line is typed: without a key, the screen comes to show the line as if it had
 // been typed in the new width from the start, where it began, with nothing of the old drawing
 // left and the question above it as the terminal kept it; and the redraw is done once, not over
-// and over.  The lines hold what has a width of its own: a Tab, control characters typed with
-// Ctrl-V, a combining mark, wide characters, characters libedit draws as \U+XXXX, the cursor on
-// the last column and in the middle of the line.
+// and over, nor again at the next key.  The lines hold what has a width of its own: a Tab, control characters typed
+// with Ctrl-V, a combining mark, wide characters, characters libedit draws as \U+XXXX, the cursor on the last column
+// and in the middle of the line.
 TEST(Ekran, BoyutDegisinceSatirYeniGenisliktedir)
 {
     DUZENLEYICI_GEREK();
@@ -99,6 +99,8 @@ TEST(Ekran, BoyutDegisinceSatirYeniGenisliktedir)
         // laid out as its letters alone
         {"combining marks", "+ 2 " + kez(45, "e\xcc\x81"), 80, 20, "+ 2 " + kez(45, "e")},
         {"wide characters", "+ 2 " + kez(35, "\xe6\x97\xa5"), 80, 31}, // U+65E5, two columns each
+        // at 21 columns each row's last column is left empty, as the next wide character does not fit
+        {"wide characters, wider", "+ 2 " + kez(39, "\xe6\x97\xa5"), 21, 80},
         {"the cursor on the last column", "+ 2 " + rakamlar + rakamlar.substr(0, 16), 80, 40},
         // not a character: libedit shows \U+0378, 7 columns
         {"drawn as \\U+0378", "+ 2 " + kez(10, "\xcd\xb8"), 80, 40},
@@ -123,6 +125,11 @@ TEST(Ekran, BoyutDegisinceSatirYeniGenisliktedir)
             EXPECT_EQ(e.satir(i), ustu[static_cast<std::size_t>(i)]) << d.ad << ", row " << i << "; the screen:\n"
                                                                      << e.goruntu();
         EXPECT_LT(s.kisi.ekran().size() - cizilen, 2000u) << d.ad << ": the line drawn over and over";
+        // and a key after it is answered as before the resize, not by drawing the line again
+        const std::size_t sonra = s.kisi.ekran().size();
+        s.kisi.yaz("\x05"); // Ctrl-E, to the end of the line
+        s.kisi.sessizligi_bekle();
+        EXPECT_LT(s.kisi.ekran().size() - sonra, 20u) << d.ad << ": Ctrl-E after the resize";
     }
 #endif
 }
