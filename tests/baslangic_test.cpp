@@ -17,9 +17,7 @@ namespace {
 // terminal's own lines where it cannot: the session works either way.
 TEST(Baslangic, DuzenleyiciSecimi)
 {
-#ifdef WINE
-    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
-#endif
+    DUZENLEYICI_GEREK();
     const bool ariza_var = !arizali("").empty();
     struct Durum {
         const char *ad;
