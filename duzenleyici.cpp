@@ -175,11 +175,6 @@ void satirin_basina(EditLine *el)
     const LineInfoW *satir = el_wline(el);
     int yer = 0, satirlar = 0;
     for (const wchar_t *c = satir->buffer; c < satir->cursor; ++c) {
-        if (*c == L'\n') {
-            yer = 0;
-            ++satirlar;
-            continue;
-        }
         if (*c == L'\t') {
             yer = (yer / 8 + 1) * 8;
         } else {
