@@ -41,12 +41,15 @@ static bool cikti_bosalt()
 }
 
 // Waits until the descriptor can be used again; its flags are shared with other processes, so a
-// non-blocking one stays non-blocking.
-static void bekle(int fd, short olay)
+// non-blocking one stays non-blocking.  False, with errno, when the wait itself fails: trying
+// again would only spin.
+static bool bekle(int fd, short olay)
 {
     pollfd p = {fd, olay, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    int n;
+    while ((n = poll(&p, 1, -1)) < 0 && errno == EINTR) {
     }
+    return n >= 0;
 }
 
 #if defined(HESAP_STDOUT_ATANIR)
@@ -104,7 +107,7 @@ static ssize_t cikti_yaz(void *cerez, const char *veri, size_t boyut)
         if (n > 0)
             yazilan += static_cast<size_t>(n);
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            bekle(STDOUT_FILENO, POLLOUT);
+            bozuk = !bekle(STDOUT_FILENO, POLLOUT);
         else if (n == 0 || errno != EINTR)
             bozuk = true;
     }
@@ -127,9 +130,9 @@ static ssize_t girdi_oku(void *, char *tampon, size_t boyut)
             return -1;
         if (n >= 0)
             return n;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            bekle(STDIN_FILENO, POLLIN);
-        else if (errno != EINTR)
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && bekle(STDIN_FILENO, POLLIN))
+            continue;
+        if (errno != EINTR)
             return -1;
     }
 }

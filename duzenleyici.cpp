@@ -203,22 +203,47 @@ bool aynen_gecer(locale_t yerel)
     return hepsi;
 }
 
+// The columns libedit draws a character in: a control character as ^X, one it cannot print as
+// \U+XXXX (\U+XXXXX beyond the first 65,536), any other as wide as it is.
+int cizilen_genislik(wchar_t c)
+{
+    if (c < 0x100 && iswcntrl(static_cast<wint_t>(c)) != 0)
+        return 2;
+    if (iswprint(static_cast<wint_t>(c)) == 0)
+        return c > 0xffff ? 8 : 7;
+    const int w = wcwidth(c);
+    return w > 0 ? w : 0;
+}
+
 // Before a resize: back to where the line begins, as the old width laid it out, with the screen
-// below cleared, so that the line is then drawn whole in the new width.  (A terminal that flows
-// its text anew when resized may leave part of the old drawing above.)
+// below cleared, so that the line is then drawn whole in the new width.  The cursor's row is
+// counted as libedit placed it: a Tab to the next multiple of 8, a wide character that does not
+// fit moved to the next row.  (A terminal that flows its text anew when resized may leave part of
+// the old drawing above.)
 void satirin_basina(EditLine *el)
 {
     int sutun = 0;
     if (el_get(el, EL_GETTC, "co", &sutun, nullptr) != 0 || sutun <= 0)
         return;
     const LineInfoW *satir = el_wline(el);
-    int yer = 0;
+    int yer = 0, satirlar = 0;
     for (const wchar_t *c = satir->buffer; c < satir->cursor; ++c) {
-        const int w = wcwidth(*c);
-        yer = *c == L'\t' ? (yer / 8 + 1) * 8 : yer + (w >= 0 ? w : *c < 0x20 || *c == 0x7f ? 2 : 8);
+        if (*c == L'\t') {
+            yer = (yer / 8 + 1) * 8;
+        } else {
+            if (wcwidth(*c) > 1 && yer + wcwidth(*c) > sutun) {
+                yer = 0;
+                ++satirlar;
+            }
+            yer += cizilen_genislik(*c);
+        }
+        if (yer >= sutun) {
+            yer -= sutun;
+            ++satirlar;
+        }
     }
     std::fputc('\r', stdout);
-    for (int satirlar = yer / sutun; satirlar > 0; --satirlar)
+    for (; satirlar > 0; --satirlar)
         el_set(el, EL_ECHOTC, "-s", "up", nullptr);
     el_set(el, EL_ECHOTC, "-s", "cd", nullptr);
 }
@@ -491,6 +516,7 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     for (const int s : {SIGTSTP, SIGCONT, SIGWINCH})
         sigaddset(&bekleyenler, s);
     sigprocmask(SIG_BLOCK, &bekleyenler, &d->acik);
+    terminal.yeniden_ciz = 0; // continued before the line began: the question just written is the newest
     const locale_t eski = uselocale(d->terminal_yereli);
     soruyu_al(d, soru, soru_boyu);
     terminal.duzenleniyor = 1;

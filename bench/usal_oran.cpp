@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The slowest power against a fixed piece of plain work, both measured in one run: the costliest
-// bases at the exponent 2^31, each at its best of several calls, against a chain of 257,000
-// dependent binary32 multiplications, at its best too.  The ratio hardly depends on the machine;
+// bases at the exponent 2^31, each at its best of several calls, and a few bases far from 1,
+// against a chain of 257,000 dependent binary32 multiplications, at its best too.  The ratio
+// hardly depends on the machine;
 // a stopping rule of the engine that is broken without changing a bit of any result shows as a
 // ratio several times larger.  Prints both figures and the ratio; exits 1 above the limit (3, or
 // the first argument).
@@ -60,6 +61,11 @@ int main(int argc, char **argv)
     sureler.resize(10);
     for (auto &[sure, uzaklik] : sureler)
         sure = guc(uzaklik, 20);
+    // Far from 1 the loop ends at 0, inf or a fixed point within a few hundred steps, whatever the
+    // exponent; only the time shows a stop that is missed there, so these bases are timed too.
+    for (const float taban : {3.0f, 0.25f, 1000.0f, 0.001f, 1e-30f})
+        sureler.emplace_back(guc(static_cast<std::int64_t>(bitleri(taban)) - 0x3F800000, 1),
+                             static_cast<std::int64_t>(bitleri(taban)) - 0x3F800000);
     const auto en_yavas = *std::max_element(sureler.begin(), sureler.end());
 
     giris = bitlerden(0x3F7FFFFFu);

@@ -59,6 +59,8 @@ const Durum durumlar[] = {
     {"ilk_okumalar_sifirla", HEPSI, "* x\n", oturum({iki(cevap("0")), YANLIS})},
     // The cells start at 0, and so does the power remembered: a sum and a power of them.
     {"ilk_degerler", HEPSI, "+ x\nu y\nu 0 0\n", oturum({iki(cevap("0")), YANLIS, us("0"), YANLIS, us("0")})},
+    // The first power of a run is computed, whatever the remembered one was set to before it.
+    {"ilk_us", HEPSI, "u 1 0\n", oturum({us("1")})},
     {"bekleyen_cikis_tusu", HEPSI, "+ 1 e 7\n", oturum({iki(cevap("1"))})},
     {"bekleyen_yardim_tusu", HEPSI, "u 3 h\ne", oturum({us("3"), YARDIM})},
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +31,11 @@ Kisi::Kisi(const Baslangic &b)
     pencere.ws_row = b.satirlar != 0 ? b.satirlar : SATIRLAR;
     pencere.ws_col = b.sutunlar != 0 ? b.sutunlar : SUTUNLAR;
     ioctl(ana_, TIOCSWINSZ, &pencere);
+#if defined(HESAP_EKRAN)
+    gorunen_.boyutla(pencere.ws_row, pencere.ws_col);
+#endif
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
-    duzenleyici_ = b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
+    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
 #endif
     int rapor[2];
     EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
@@ -44,7 +48,7 @@ Kisi::Kisi(const Baslangic &b)
 
     // everything the child needs, made before it is started
     const std::string uc = ptsname(ana_);
-    std::vector<std::string> ortam = {locpath(b.yerel), "TERM="s + b.term};
+    std::vector<std::string> ortam = {b.locpath.empty() ? locpath(b.yerel) : "LOCPATH=" + b.locpath, "TERM="s + b.term};
     if (b.terminal_yereli != nullptr)
         ortam.push_back("LC_ALL="s + b.terminal_yereli);
     ortam.insert(ortam.end(), b.ortam.begin(), b.ortam.end());
@@ -52,6 +56,14 @@ Kisi::Kisi(const Baslangic &b)
     std::vector<std::string> arg;
 #if defined(WINE)
     arg = {WINE, HESAP};
+#elif defined(SARMALAYICI)
+    // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job: the
+    // stops of valgrind's process did not reach the shell-like parent here.
+    if (b.kip == Baslangic::IS)
+        arg = {HESAP};
+    else
+        arg = {SARMALAYICI, "--quiet", "--error-exitcode=99", "--leak-check=full", "--suppressions=" MEMCHECK_BASTIR,
+               HESAP};
 #elif defined(CALISTIRICI)
     arg = {CALISTIRICI, HESAP};
 #else
@@ -83,6 +95,13 @@ Kisi::Kisi(const Baslangic &b)
             dup2(fd, i);
         if (hata[1] >= 0)
             dup2(hata[1], STDERR_FILENO);
+        if (b.yalniz_yazilir) {
+            const int yazilir = open(uc.c_str(), O_WRONLY);
+            dup2(yazilir, 0);
+            close(yazilir);
+        }
+        if (b.cikti >= 0)
+            dup2(b.cikti, 1);
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
@@ -217,6 +236,15 @@ bool Kisi::ayni_kipler() const
     return son.c_iflag == ilk_.c_iflag && son.c_oflag == ilk_.c_oflag && son.c_cflag == ilk_.c_cflag &&
            son.c_lflag == ilk_.c_lflag && std::memcmp(son.c_cc, ilk_.c_cc, sizeof son.c_cc) == 0;
 }
+
+bool Kisi::kendi_satirlari()
+{
+    sessizligi_bekle();
+    termios t;
+    return tcgetattr(ana_, &t) == 0 && (t.c_lflag & ICANON) != 0;
+}
+
+void Kisi::kiplere_don() const { tcsetattr(ana_, TCSANOW, &ilk_); }
 
 void Kisi::duzenleyiciyi_bekle()
 {

@@ -22,6 +22,7 @@
 // How the program is started at the terminal.
 struct Baslangic {
     int yerel = UTF8;                        // the locales the program finds
+    std::string locpath;                     // or the folder it finds them in
     const char *terminal_yereli = "C.UTF-8"; // the environment's LC_ALL, the terminal's encoding; null: none
     const char *term = "xterm";
     // LIDER: the program leads the terminal's session, as under script -c or ssh -t.  IS: it is a
@@ -38,6 +39,9 @@ struct Baslangic {
     bool ttin_yok = false, ttou_yok = false;   // SIGTTIN, SIGTTOU ignored, as after trap '' TTIN TTOU
     bool hata_boruya = false;                  // standard error into a pipe, to be read after a hang-up
     unsigned short satirlar = 0, sutunlar = 0; // the window at the start, if not the usual one
+    bool duzenleyicisiz = false;               // no editor is to take the terminal: keys are typed at once
+    int cikti = -1;                            // standard output goes there (a descriptor), not to the terminal
+    bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
 };
 
 class Kisi {
@@ -70,6 +74,11 @@ class Kisi {
     std::string hata();
     int bitisini_bekle();
     bool ayni_kipler() const;
+    // The terminal's modes put back as they were found, as a shell does when its job stops.
+    void kiplere_don() const;
+    // Whether the terminal still reads its own lines once the program waits for a key: no editor
+    // took it.
+    bool kendi_satirlari();
     // Waits until the line editor (or Wine's console) has the terminal: it reads keys one by one,
     // no longer the terminal's own lines.
     void duzenleyiciyi_bekle();
@@ -83,7 +92,8 @@ class Kisi {
     std::size_t gorulme(const std::string &s) const { return sayi(s); }
     pid_t program() const { return program_; }
     pid_t ebeveyn() const { return pid_; }
-    double islemci() const { return islemci_; }
+    // Seconds of CPU the program used; 0 where they are mostly memcheck's or an emulator's.
+    double islemci() const { return ISLEMCI_OLCULUR ? islemci_ : 0; }
     // The bytes the terminal has shown (of a long run, the last of them).
     const std::string &ekran() const { return ekran_; }
     std::string kuyruk() const { return ekran_.substr(ekran_.size() < 600 ? 0 : ekran_.size() - 600); }
@@ -106,7 +116,7 @@ class Kisi {
     std::string ekran_, duruslar_;
     double islemci_ = 0;
 #if defined(HESAP_EKRAN)
-    Ekran gorunen_{SATIRLAR, SUTUNLAR};
+    Ekran gorunen_{SATIRLAR, 80};
 #endif
 };
 

@@ -74,7 +74,8 @@ pid_t baslat(int girdi, int cikti, int hata, int yerel, std::vector<std::string>
 #endif
 #if defined(SARMALAYICI)
     const char *yol = SARMALAYICI;
-    argumanlar.insert(argumanlar.begin(), {yol, "--quiet", "--error-exitcode=99", "--leak-check=full", HESAP});
+    argumanlar.insert(argumanlar.begin(), {yol, "--quiet", "--error-exitcode=99", "--leak-check=full",
+                                           "--suppressions=" MEMCHECK_BASTIR, HESAP});
 #elif defined(WINE)
     const char *yol = WINE;
     argumanlar.insert(argumanlar.begin(), {yol, HESAP});

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// How the program starts at a terminal: whether the line editor takes it, and that where it does
+// not, or cannot, the terminal's own lines still read every key.
+#include "kisi.h"
+#include "ortak.h"
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// The editor where the terminal's encoding passes every byte through and libedit can start; the
+// terminal's own lines where it cannot: the session works either way.
+TEST(Baslangic, DuzenleyiciSecimi)
+{
+    DUZENLEYICI_GEREK();
+    const bool ariza_var = !arizali("").empty();
+    struct Durum {
+        const char *ad;
+        Baslangic b;
+        bool duzenleyici;
+        bool ariza_gerek = false;
+    };
+    auto baslangic = [](auto degistir) {
+        Baslangic b;
+        degistir(b);
+        return b;
+    };
+    const Durum durumlar[] = {
+        {"a UTF-8 terminal", {}, true},
+        {"an ISO-8859-9 terminal", baslangic([](Baslangic &b) {
+             b.yerel = ISO;
+             b.terminal_yereli = "tr_TR.ISO-8859-9";
+         }),
+         true},
+        {"an HP-ROMAN8 terminal, whose bytes do not all come back", baslangic([](Baslangic &b) {
+             b.locpath = YERELLER "/roman8";
+             b.terminal_yereli = "en_US.HP-ROMAN8";
+             b.duzenleyicisiz = true;
+         }),
+         false},
+        {"the C locale", baslangic([](Baslangic &b) { b.terminal_yereli = nullptr; }), false},
+        {"a locale not installed", baslangic([](Baslangic &b) {
+             b.terminal_yereli = "xx_YY.UTF-8";
+             b.duzenleyicisiz = true;
+         }),
+         false},
+        {"an unknown TERM", baslangic([](Baslangic &b) { b.term = "hesap-bilinmeyen-terminal"; }), false},
+        {"libedit cannot start", baslangic([](Baslangic &b) {
+             b.ortam = arizali("el_init_fd:-:1:0:ENOMEM");
+             b.duzenleyicisiz = true;
+         }),
+         false, true},
+        {"no history", baslangic([](Baslangic &b) {
+             b.ortam = arizali("history_winit:-:1:0:ENOMEM");
+             b.duzenleyicisiz = true;
+         }),
+         false, true},
+        {"no memory stream for libedit's notices", baslangic([](Baslangic &b) {
+             b.ortam = arizali("open_memstream:-:1:0:ENOMEM");
+             b.duzenleyicisiz = true;
+         }),
+         false, true},
+        // the keys are then read from standard input itself
+        {"a terminal that cannot be opened again by its name",
+         baslangic([](Baslangic &b) { b.ortam = arizali("open:tty:1:0:EACCES"); }), true, true},
+        {"standard input the terminal opened write-only (0>/dev/tty)",
+         baslangic([](Baslangic &b) { b.yalniz_yazilir = true; }), true},
+    };
+    for (const Durum &d : durumlar) {
+        if (d.ariza_gerek && !ariza_var)
+            continue; // no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck
+        Kisi kisi(d.b);
+        kisi.istemi_bekle(1);
+        EXPECT_EQ(kisi.kendi_satirlari(), !d.duzenleyici) << d.ad;
+        // 12, a left arrow, 3 with the editor: 132
+        kisi.yaz(d.duzenleyici ? "+ 12\x1b[D3\r4\r" : "+ 132 4\r");
+        kisi.istemi_bekle(2);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << d.ad << "; the screen's end:\n" << kisi.kuyruk();
+        EXPECT_NE(kisi.ekran().find("Cevap: 136"), std::string::npos) << d.ad << "; the screen's end:\n"
+                                                                      << kisi.kuyruk();
+        EXPECT_TRUE(kisi.ayni_kipler()) << d.ad;
+    }
+}
+
+// hesap > file at a terminal: no editor, and the file gets the very bytes a pipe would, with no
+// escape sequence from a resize meanwhile.
+TEST(Baslangic, CiktiDosyayaGider)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    const std::string girdi = "+ 2 3\n* 1,5 2\n";
+    const Kosu boru = calistir(girdi, UTF8);
+    const int dosya_fd = dosya("");
+    Baslangic b;
+    b.cikti = dosya_fd;
+    b.duzenleyicisiz = true;
+    Kisi kisi(b);
+    kisi.yaz("+ 2 3\r");
+    kisi.boyutla(40);
+    kisi.yaz("* 1,5 2\r");
+    kisi.boyutla(60);
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+    std::string yazilan(BIRKAC_GECIS, '\0');
+    const ssize_t n = pread(dosya_fd, yazilan.data(), yazilan.size(), 0);
+    yazilan.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(dosya_fd);
+    EXPECT_TRUE(ayni_baytlar(boru.cikti, yazilan));
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+// Standard input the terminal opened write-only, and the terminal not to be opened again by name:
+// there is nothing to read the keys from, so the first key is a read error, not a hang.
+TEST(Baslangic, OkunamayanTerminal)
+{
+    DUZENLEYICI_GEREK();
+    if (arizali("").empty())
+        GTEST_SKIP() << "no fault library: Linux only, and nothing comes before AddressSanitizer or memcheck";
+    Baslangic b;
+    b.yalniz_yazilir = true;
+    b.ortam = arizali("open:tty:1:0:EACCES");
+    b.duzenleyicisiz = true;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2 3\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 1);
+    EXPECT_NE(kisi.ekran().find(GIRDI_HATASI.substr(0, GIRDI_HATASI.size() - 1)), std::string::npos) << kisi.kuyruk();
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+// What a person at the terminal sees while the line editor draws: the screen a terminal makes of
+// the program's output, read row by row.
+#include "kisi.h"
+#include "ortak.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+#if defined(HESAP_EKRAN)
+// A line as the screen shows it, from the row where it begins: its rows down to the last that is
+// not empty, and the cursor counted from its first row.
+struct Cizim {
+    std::vector<std::string> satirlar;
+    int imlec_satiri, imlec_sutunu;
+
+    bool operator==(const Cizim &o) const
+    {
+        return satirlar == o.satirlar && imlec_satiri == o.imlec_satiri && imlec_sutunu == o.imlec_sutunu;
+    }
+};
+
+Cizim cizim(const Ekran &e, int bas)
+{
+    Cizim c{{}, e.imlec_satiri() - bas, e.imlec_sutunu()};
+    for (int i = bas; i < e.satir_sayisi(); ++i)
+        c.satirlar.push_back(e.satir(i));
+    while (!c.satirlar.empty() && c.satirlar.back().empty())
+        c.satirlar.pop_back();
+    return c;
+}
+
+std::ostream &operator<<(std::ostream &o, const Cizim &c)
+{
+    for (const std::string &s : c.satirlar)
+        o << "  |" << s << "\n";
+    return o << "  cursor at row " << c.imlec_satiri << " of the line, column " << c.imlec_sutunu << "\n";
+}
+
+std::string kez(int n, const std::string &s)
+{
+    std::string v;
+    for (int i = 0; i < n; ++i)
+        v += s;
+    return v;
+}
+
+// The keys typed at the first question of a terminal sutun columns wide, and the row where the
+// line begins.
+struct Satir {
+    Kisi kisi;
+    int bas;
+
+    Satir(const std::string &tuslar, unsigned short sutun) : kisi(genislik(sutun)), bas(0)
+    {
+        kisi.istemi_bekle(1);
+        kisi.duzenleyiciyi_bekle();
+        kisi.sessizligi_bekle();
+        bas = kisi.gorunen().imlec_satiri();
+        kisi.yaz(tuslar);
+        kisi.sessizligi_bekle();
+    }
+    static Baslangic genislik(unsigned short sutun)
+    {
+        Baslangic b;
+        b.sutunlar = sutun;
+        return b;
+    }
+};
+#endif
+
+// A resize while a line is typed: without a key, the screen comes to show the line as if it had
+// been typed in the new width from the start, where it began, with nothing of the old drawing
+// left and the question above it as the terminal kept it; and the redraw is done once, not over
+// and over, nor again at the next key.  The lines hold what has a width of its own: a Tab, control characters typed
+// with Ctrl-V, a combining mark, wide characters, characters libedit draws as \U+XXXX, the cursor on the last column
+// and in the middle of the line.
+TEST(Ekran, BoyutDegisinceSatirYeniGenisliktedir)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
+#if defined(HESAP_EKRAN)
+    const std::string rakamlar = "123456789012345678901234567890123456789012345678901234567890";
+    const struct {
+        const char *ad;
+        std::string tuslar;
+        unsigned short once, sonra;
+        std::string gorunen = ""; // the keys whose drawing the screen then shows, if not those
+    } durumlar[] = {
+        {"narrower", "* 2 0," + rakamlar, 80, 30},
+        {"wider", "* 2 0," + rakamlar, 30, 80},
+        {"the cursor in the middle", "* 2 0," + rakamlar + "\x01\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C", 30, 80},
+        {"the cursor back at the start", "* 2 0," + rakamlar + "\x01", 80, 25},
+        {"Tabs", "+\t2\t" + rakamlar, 80, 30},
+        {"Ctrl-V Ctrl-A and DEL", "+ 2 \x16\x01\x16\x7f" + rakamlar, 80, 30},
+        // libedit keeps a character a column, so its redraw leaves the marks out: the line is then
+        // laid out as its letters alone
+        {"combining marks", "+ 2 " + kez(45, "e\xcc\x81"), 80, 20, "+ 2 " + kez(45, "e")},
+        {"wide characters", "+ 2 " + kez(35, "\xe6\x97\xa5"), 80, 31}, // U+65E5, two columns each
+        // at 21 columns each row's last column is left empty, as the next wide character does not fit
+        {"wide characters, wider", "+ 2 " + kez(39, "\xe6\x97\xa5"), 21, 80},
+        {"the cursor on the last column", "+ 2 " + rakamlar + rakamlar.substr(0, 16), 80, 40},
+        // not a character: libedit shows \U+0378, 7 columns
+        {"drawn as \\U+0378", "+ 2 " + kez(10, "\xcd\xb8"), 80, 40},
+        {"C1 controls, typed with Ctrl-V", "+ 2 " + kez(40, "\x16\xc2\x85"), 80, 40},
+    };
+    for (const auto &d : durumlar) {
+        const Cizim beklenen = [&] {
+            Satir bastan(d.gorunen.empty() ? d.tuslar : d.gorunen, d.sonra);
+            return cizim(bastan.kisi.gorunen(), bastan.bas);
+        }();
+        Satir s(d.tuslar, d.once);
+        const std::size_t cizilen = s.kisi.ekran().size();
+        s.kisi.boyutla(d.sonra);
+        // what the terminal kept above the line, before the program heard of the resize
+        std::vector<std::string> ustu;
+        for (int i = 0; i < s.bas; ++i)
+            ustu.push_back(s.kisi.gorunen().satir(i));
+        s.kisi.gorunene_dek([&](const Ekran &e) { return cizim(e, s.bas) == beklenen; });
+        const Ekran &e = s.kisi.gorunen();
+        EXPECT_EQ(cizim(e, s.bas), beklenen) << d.ad << "; the screen:\n" << e.goruntu();
+        for (int i = 0; i < s.bas; ++i)
+            EXPECT_EQ(e.satir(i), ustu[static_cast<std::size_t>(i)]) << d.ad << ", row " << i << "; the screen:\n"
+                                                                     << e.goruntu();
+        EXPECT_LT(s.kisi.ekran().size() - cizilen, 2000u) << d.ad << ": the line drawn over and over";
+        // and a key after it is answered as before the resize, not by drawing the line again
+        const std::size_t sonra = s.kisi.ekran().size();
+        s.kisi.yaz("\x05"); // Ctrl-E, to the end of the line
+        s.kisi.sessizligi_bekle();
+        EXPECT_LT(s.kisi.ekran().size() - sonra, 20u) << d.ad << ": Ctrl-E after the resize";
+    }
+#endif
+}
+
+} // namespace
