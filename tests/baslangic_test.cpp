@@ -135,4 +135,20 @@ TEST(Baslangic, OkunamayanTerminal)
     EXPECT_TRUE(kisi.ayni_kipler());
 }
 
+// A terminal that is not the program's controlling one (su -c, setsid): it has no foreground to
+// wait for, and the editor takes it at once.
+TEST(Baslangic, DenetlemeyenTerminal)
+{
+    DUZENLEYICI_GEREK();
+    Baslangic b;
+    b.denetimsiz = true;
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("+ 2 3\r");
+    kisi.bekle("Cevap: 5");
+    kisi.yaz("e\r");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0) << kisi.kuyruk();
+    EXPECT_TRUE(kisi.ayni_kipler());
+}
+
 } // namespace

@@ -88,7 +88,7 @@ Kisi::Kisi(const Baslangic &b)
         setsid();
         if (!b.dizin.empty() && chdir(b.dizin.c_str()) != 0)
             _exit(126);
-        const int fd = open(uc.c_str(), O_RDWR);
+        const int fd = open(uc.c_str(), O_RDWR | (b.denetimsiz ? O_NOCTTY : 0));
         if (b.bloklamasiz)
             fcntl(fd, F_SETFL, O_NONBLOCK);
         for (int i = 0; i < 3; ++i)

@@ -42,6 +42,7 @@ struct Baslangic {
     bool duzenleyicisiz = false;               // no editor is to take the terminal: keys are typed at once
     int cikti = -1;                            // standard output goes there (a descriptor), not to the terminal
     bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
+    bool denetimsiz = false;                   // not the session's controlling terminal, as under su -c or setsid
 };
 
 class Kisi {
