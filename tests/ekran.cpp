@@ -2,6 +2,8 @@
 // The screen model, on libvterm: the emulator draws, this reads its cells back as text.
 #include "ekran.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include <vterm.h>
@@ -78,8 +80,13 @@ void Ekran::yaz(const std::string &baytlar)
 
 void Ekran::boyutla(int satirlar, int sutunlar)
 {
-    satirlar_ = satirlar;
-    sutunlar_ = sutunlar;
+    // A window no screen has (the tests of nonsense sizes) is drawn on one a terminal could have:
+    // libvterm would otherwise keep gigabytes of cells.
+    constexpr int EN_COK = 1000;
+    satirlar_ = std::min(satirlar, EN_COK);
+    sutunlar_ = std::min(sutunlar, EN_COK);
+    satirlar = satirlar_;
+    sutunlar = sutunlar_;
     vterm_set_size(vt_, satirlar, sutunlar);
 }
 
