@@ -96,6 +96,10 @@ struct Duzenleyici {
     // program continued: the dialogue wrote it once, and the editor has no other way to redraw it.
     wchar_t soru[512], istem[2048];
     bool soruyla;
+    // Whether the editor's modes for this line are known.  They are read once, at its first key:
+    // read at every key, a stop between two keys would have them read as the shell put the
+    // terminal back while stopped.
+    bool kipler_alindi;
     // The line the editor gave, and the bytes of the character that did not fit last time.
     const wchar_t *satir;
     int uzunluk, verilen;
@@ -408,12 +412,15 @@ int tus_oku(EditLine *el, wchar_t *tus)
         }
         if (terminal.yeniden_ciz != 0 && onde()) { // in the background, not over the shell's line
             terminal.yeniden_ciz = 0;
+            // the continue may have come while this job had no terminal to set the modes of
+            tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
             soruyla_ciz(d, el);
             std::fputc('\r', stdout);
             el_set(el, EL_ECHOTC, "-s", "ce", nullptr);
             el_set(el, EL_REFRESH);
         }
-        tcgetattr(STDIN_FILENO, &terminal.ham);
+        if (!d->kipler_alindi)
+            d->kipler_alindi = tcgetattr(STDIN_FILENO, &terminal.ham) == 0;
         if (d->bas > 0) {
             std::memmove(d->okunan, d->okunan + d->bas, d->son - d->bas);
             d->son -= d->bas;
@@ -517,6 +524,7 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
         sigaddset(&bekleyenler, s);
     sigprocmask(SIG_BLOCK, &bekleyenler, &d->acik);
     terminal.yeniden_ciz = 0; // continued before the line began: the question just written is the newest
+    d->kipler_alindi = false;
     const locale_t eski = uselocale(d->terminal_yereli);
     soruyu_al(d, soru, soru_boyu);
     terminal.duzenleniyor = 1;

@@ -702,7 +702,7 @@ TEST(Ekran, CtrlLSoruyuYenidenYazar)
         return e.imlec_satiri() == 1 && soru_ve_satir(e, "1.Sayıyı Girin.", "2,5");
     })) << kisi.gorunen().goruntu();
     kisi.yaz("1\r3\r");
-    kisi.istemi_bekle(2);
+    kisi.istemi_bekle(3); // the first question was drawn twice
     kisi.yaz("\x04");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_NE(kisi.ekran().find("Cevap: 5,51\r"), std::string::npos) << kisi.kuyruk();
