@@ -673,12 +673,14 @@ TEST(Duzenleme, BilinmeyenTerminal)
     }
 }
 
+#if defined(HESAP_EKRAN)
 // The row the cursor is on and the one above it, as the screen shows them.
 bool soru_ve_satir(const Ekran &e, const std::string &soru, const std::string &satir)
 {
     const int r = e.imlec_satiri();
     return r > 0 && e.satir(r - 1) == soru && e.satir(r) == satir && e.imlec_sutunu() == static_cast<int>(satir.size());
 }
+#endif
 
 // Ctrl-L at the first question, and in the middle of a number, clears the screen and draws the
 // question again above the line, which goes on where it was.
@@ -686,6 +688,7 @@ TEST(Ekran, CtrlLSoruyuYenidenYazar)
 {
     DUZENLEYICI_GEREK();
     EKRAN_GEREK();
+#if defined(HESAP_EKRAN)
     Kisi kisi;
     kisi.istemi_bekle(1);
     kisi.yaz("+\x0c"); // the first question, too
@@ -706,6 +709,7 @@ TEST(Ekran, CtrlLSoruyuYenidenYazar)
     kisi.yaz("\x04");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_NE(kisi.ekran().find("Cevap: 5,51\r"), std::string::npos) << kisi.kuyruk();
+#endif
 }
 
 // Stopped with Ctrl-Z in the middle of a number, the shell's lines written meanwhile, then fg: the
@@ -714,6 +718,7 @@ TEST(Ekran, FgSoruyuYenidenYazar)
 {
     DUZENLEYICI_GEREK();
     EKRAN_GEREK();
+#if defined(HESAP_EKRAN)
     Baslangic b;
     b.kip = Baslangic::IS;
     Kisi kisi(b);
@@ -734,6 +739,7 @@ TEST(Ekran, FgSoruyuYenidenYazar)
     kisi.yaz("e\r");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_NE(kisi.ekran().find("Cevap: 3,51\r"), std::string::npos) << kisi.kuyruk();
+#endif
 }
 
 // The screen as a terminal shows Wine's console: its control sequences and carriage returns left
