@@ -24,5 +24,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(HESAP_WINE NAMES wine64 wine)
 if(HESAP_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${HESAP_WINE})
+  # (and without Wine's menu builder, which would write the user's ~/.config and ~/.local)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+      WINEDLLOVERRIDES=winemenubuilder.exe=d ${HESAP_WINE})
 endif()
