@@ -24,7 +24,7 @@ gecici=$(mktemp -d)
 trap 'rm -rf "$gecici"' EXIT
 if [ -n "$exe" ]; then
   wine=$(command -v wine64 || command -v wine) || { echo "Wine not found" >&2; exit 2; }
-  export WINEDEBUG=-all
+  export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
   if [ -z "${WINEPREFIX:-}" ]; then
     # our own prefix, whose server is ours to stop at the end
     export WINEPREFIX=$(dirname "$exe")/wine
