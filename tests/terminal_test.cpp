@@ -273,6 +273,34 @@ std::vector<std::string> sonuclar(const std::string &ekran)
     return v;
 }
 
+// Keys typed at the first prompt, as a person types them or a paste gives them, and the bytes the
+// dialogue must read from them.
+struct Yazilan {
+    std::string tuslar, okunan;
+};
+
+// Each line typed and Enter: the terminal shows the answers and rejections that the bytes it must
+// give the dialogue give through a pipe (whose output is read up to beklenen bytes); nerede names
+// the case where one fails.
+void okunan_boruyla_ayni(const std::vector<Yazilan> &durumlar, const Baslangic &b = {},
+                         std::size_t beklenen = BIRKAC_GECIS, const std::string &nerede = "")
+{
+    for (const Yazilan &d : durumlar) {
+        const std::string ad = nerede + testing::PrintToString(d.tuslar);
+        const Kosu boru = calistir(d.okunan + "\n", b.yerel, {}, beklenen);
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.tuslar + "\r");
+        std::size_t istemler = 0;
+        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
+            ++istemler;
+        kisi.istemi_bekle(istemler);
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
+        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad << "\nthe screen's end:\n" << kisi.kuyruk();
+    }
+}
+
 // The bytes typed reach the dialogue unchanged, whatever locale the program took for its numbers
 // and whatever the terminal's encoding: exactly as the same bytes through a pipe.
 TEST(Duzenleme, YazilanBaytlarDegismez)
@@ -300,48 +328,12 @@ TEST(Duzenleme, YazilanBaytlarDegismez)
         {ISO, iso, "+ 1 " + yukaridakiler + " 2"},
     };
     for (const auto &d : durumlar) {
-        const std::string ad = std::string(yerel_adi(d.yerel)) + ", terminal " +
-                               (d.terminal_yereli != nullptr ? d.terminal_yereli : "C") + ": " + d.satir;
-        const Kosu boru = calistir(d.satir + "\n", d.yerel, {}, 1u << 16); // a rejection for each of 128 bytes
         Baslangic b;
         b.yerel = d.yerel;
         b.terminal_yereli = d.terminal_yereli;
-        Kisi kisi(b);
-        kisi.istemi_bekle(1);
-        kisi.yaz(d.satir + "\r");
-        std::size_t istemler = 0;
-        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
-            ++istemler;
-        kisi.istemi_bekle(istemler);
-        kisi.yaz("\x04");
-        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
-        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad;
-    }
-}
-
-// Keys typed at the first prompt, as a person types them or a paste gives them, and the bytes the
-// dialogue must read from them.
-struct Yazilan {
-    std::string tuslar, okunan;
-};
-
-// Each line typed and Enter: the terminal shows the answers and rejections that the bytes it must
-// give the dialogue give through a pipe.
-void okunan_boruyla_ayni(const std::vector<Yazilan> &durumlar, const Baslangic &b = {})
-{
-    for (const Yazilan &d : durumlar) {
-        const std::string ad = testing::PrintToString(d.tuslar);
-        const Kosu boru = calistir(d.okunan + "\n", b.yerel);
-        Kisi kisi(b);
-        kisi.istemi_bekle(1);
-        kisi.yaz(d.tuslar + "\r");
-        std::size_t istemler = 0;
-        for (std::size_t i = boru.cikti.find(ISTEM); i != std::string::npos; i = boru.cikti.find(ISTEM, i + 1))
-            ++istemler;
-        kisi.istemi_bekle(istemler);
-        kisi.yaz("\x04");
-        EXPECT_EQ(kisi.bitisini_bekle(), 0) << ad;
-        EXPECT_EQ(sonuclar(kisi.ekran()), sonuclar(boru.cikti)) << ad << "\nthe screen's end:\n" << kisi.kuyruk();
+        const std::string nerede = std::string(yerel_adi(d.yerel)) + ", terminal " +
+                                   (d.terminal_yereli != nullptr ? d.terminal_yereli : "C") + ": ";
+        okunan_boruyla_ayni({{d.satir, d.satir}}, b, 1u << 16, nerede); // a rejection for each of 128 bytes
     }
 }
 
