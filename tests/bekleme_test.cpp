@@ -175,6 +175,9 @@ TEST(Bekleme, BoyutDegisirkenCiktiBekler)
 #ifdef WINE
     GTEST_SKIP() << "a pseudo-terminal is no Windows console";
 #endif
+#ifdef HESAP_KUTUPHANE_CIKTISI
+    GTEST_SKIP() << "the C library's own standard output (musl's) ends the run at a write that would block";
+#endif
     Baslangic b;
     b.bloklamasiz = true;
     Kisi kisi(b);
