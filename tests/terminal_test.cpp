@@ -167,11 +167,11 @@ TEST(Duzenleme, CtrlZOturumLideriyken)
     Kisi kisi;
     kisi.istemi_bekle(1);
     kisi.yaz("+ 2");
-    std::this_thread::sleep_for(50ms);
+    kisi.bekle("+ 2");
     kisi.yaz("\x1a");
-    std::this_thread::sleep_for(50ms);
+    kisi.bekle("+ 2", 2); // not stopped: the line drawn again, under the question
     kisi.yaz("1 3\r");
-    kisi.istemi_bekle(2);
+    kisi.bekle("Cevap: 24\r"); // the question drawn again was an operation prompt too
     kisi.yaz("\x04");
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
     EXPECT_NE(kisi.ekran().find("Cevap: 24"), std::string::npos) << kisi.kuyruk();
@@ -206,7 +206,7 @@ TEST(Duzenleme, DurupSurdukceSatirKalir)
         if (i % 3 == 0)
             kill(kisi.program(), SIGCONT); // and a continue that finds it running
         kisi.yaz("0 1\r");
-        kisi.istemi_bekle(static_cast<std::size_t>(i) + 1);
+        kisi.bekle("Cevap: " + std::to_string(i * 10 + 1) + "\r"); // the questions drawn again are prompts too
         if (testing::Test::HasFailure())
             break;
     }
@@ -528,7 +528,9 @@ TEST(Duzenleme, KapananTerminal)
             if (*yazilan == '\0')
                 kill(kisi.program(), SIGCONT);
             EXPECT_EQ(kisi.bitisini_bekle(), 1) << ad;
-            EXPECT_EQ(kisi.hata(), GIRDI_HATASI) << ad;
+            // the terminal gone takes both ends: where the editor was writing, the write fails first
+            const std::string hata = kisi.hata();
+            EXPECT_TRUE(hata == GIRDI_HATASI || hata == CIKTI_HATASI) << ad << ": " << hata;
             EXPECT_LT(kisi.islemci(), 1.0) << "seconds of CPU; " << ad;
         }
     }
