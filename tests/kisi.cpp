@@ -57,9 +57,10 @@ Kisi::Kisi(const Baslangic &b)
 #if defined(WINE)
     arg = {WINE, HESAP};
 #elif defined(SARMALAYICI)
-    // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job: the
-    // stops of valgrind's process did not reach the shell-like parent here.
-    if (b.kip == Baslangic::IS)
+    // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job, in
+    // the foreground or the background: the stops of valgrind's process did not reach the
+    // shell-like parent here.
+    if (b.kip == Baslangic::IS || b.kip == Baslangic::ARKA)
         arg = {HESAP};
     else
         arg = {SARMALAYICI, "--quiet", "--error-exitcode=99", "--leak-check=full", "--suppressions=" MEMCHECK_BASTIR,
