@@ -69,14 +69,10 @@ struct Duzenleyici {
     std::FILE *uyarilar;      // what libedit would print about itself, kept off the screen
     char *uyari;
     std::size_t uyari_boyu;
-    sigset_t acik;                               // the signal mask outside the editor, for the wait inside it
-    struct sigaction eski[std::size(sinyaller)]; // the handlers as found
-    bool kuruldu[std::size(sinyaller)];          // which of them are ours
-#if defined(SIGRTMIN) && defined(NSIG)
-    // The real-time signals end the program too: their handlers, kept by their number.
-    struct sigaction eski_gz[NSIG];
-    bool kuruldu_gz[NSIG];
-#endif
+    sigset_t acik; // the signal mask outside the editor, for the wait inside it
+    // The handlers as found, by the signal's number, and which of them are ours now.
+    struct sigaction eski[NSIG];
+    bool kuruldu[NSIG];
     // The terminal opened again for the keys, non-blocking: a key that makes a signal (Ctrl-Z)
     // takes the keys typed before it away, so one that was ready may be gone by the read.  A
     // descriptor of our own leaves standard input's flags to whoever shares it.
@@ -599,6 +595,15 @@ ssize_t kendi_satiri(const Duzenleyici *d, char *tampon, std::size_t boyut)
     }
 }
 
+// Takes the signal where it is at its default: one ignored by whoever started us, or handled by
+// what came before us (a sanitizer), stays so.
+void sinyali_al(Duzenleyici *d, int s, void (*isleyici)(int))
+{
+    d->kuruldu[s] = sigaction(s, nullptr, &d->eski[s]) == 0 && d->eski[s].sa_handler == SIG_DFL;
+    if (d->kuruldu[s])
+        yakala(s, isleyici);
+}
+
 } // namespace
 
 Duzenleyici *duzenleyici_ac()
@@ -672,19 +677,11 @@ Duzenleyici *duzenleyici_ac()
     bilinenleri_al(&d);
     uselocale(eski);
 
-    for (std::size_t i = 0; i < std::size(sinyaller); ++i) {
-        const int s = sinyaller[i];
-        // ignored by whoever started us, or handled by what came before us (a sanitizer): it stays so
-        d.kuruldu[i] = sigaction(s, nullptr, &d.eski[i]) == 0 && d.eski[i].sa_handler == SIG_DFL;
-        if (d.kuruldu[i])
-            yakala(s, s == SIGTSTP ? dur : s == SIGCONT ? surdur : s == SIGWINCH ? boyut : sonlan);
-    }
-#if defined(SIGRTMIN) && defined(NSIG)
-    for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s) {
-        d.kuruldu_gz[s] = sigaction(s, nullptr, &d.eski_gz[s]) == 0 && d.eski_gz[s].sa_handler == SIG_DFL;
-        if (d.kuruldu_gz[s])
-            yakala(s, sonlan);
-    }
+    for (const int s : sinyaller)
+        sinyali_al(&d, s, s == SIGTSTP ? dur : s == SIGCONT ? surdur : s == SIGWINCH ? boyut : sonlan);
+#if defined(SIGRTMIN)
+    for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s) // the real-time signals end the program too
+        sinyali_al(&d, s, sonlan);
 #endif
     return &d;
 }
@@ -727,14 +724,9 @@ ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut, const c
 void duzenleyici_kapat(Duzenleyici *d)
 {
     if (d->el != nullptr) {
-        for (std::size_t i = 0; i < std::size(sinyaller); ++i)
-            if (d->kuruldu[i])
-                sigaction(sinyaller[i], &d->eski[i], nullptr);
-#if defined(SIGRTMIN) && defined(NSIG)
-        for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s)
-            if (d->kuruldu_gz[s])
-                sigaction(s, &d->eski_gz[s], nullptr);
-#endif
+        for (int s = 1; s < NSIG; ++s)
+            if (d->kuruldu[s])
+                sigaction(s, &d->eski[s], nullptr);
         el_end(d->el);
     }
     if (d->gecmis != nullptr)
