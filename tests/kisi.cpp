@@ -94,6 +94,8 @@ Kisi::Kisi(const Baslangic &b)
             fcntl(fd, F_SETFL, O_NONBLOCK);
         for (int i = 0; i < 3; ++i)
             dup2(fd, i);
+        if (fd > 2)
+            close(fd); // the program holds the terminal by its standard descriptors alone
         if (hata[1] >= 0)
             dup2(hata[1], STDERR_FILENO);
         if (b.yalniz_yazilir) {

@@ -424,7 +424,8 @@ TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
     DUZENLEYICI_GEREK();
     std::vector<int> sinyaller = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM};
 #if !defined(CALISTIRICI)
-    sinyaller.push_back(SIGRTMIN + 3); // qemu-user maps the real-time signals to others of its own
+    for (const int s : {SIGRTMIN, SIGRTMIN + 3, SIGRTMAX}) // qemu-user maps these to others of its own
+        sinyaller.push_back(s);
 #endif
     for (const int sinyal : sinyaller) {
         Kisi kisi;
