@@ -282,11 +282,23 @@ void Kisi::boyutla(unsigned short sutun, unsigned short satir)
     ioctl(ana_, TIOCSWINSZ, &w);
 }
 
+namespace {
+
+volatile std::sig_atomic_t one_alinacak; // the shell-like parent's fg, asked for by SIGUSR1
+
+void one_al_istendi(int) { one_alinacak = 1; }
+
+} // namespace
+
 // A shell, for as much as the tests need of one: the program runs in a process group of its own
-// that has the terminal (or, in the background, does not), and each stop is reported.
+// that has the terminal (or, in the background, does not, until fg), and each stop is reported.
 void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yok, bool ttou_yok)
 {
     signal(SIGTTOU, SIG_IGN);
+    struct sigaction fg = {};
+    fg.sa_handler = one_al_istendi;
+    sigemptyset(&fg.sa_mask);
+    sigaction(SIGUSR1, &fg, nullptr); // without SA_RESTART: the wait below is to be interrupted
     const pid_t is = fork();
     if (is == 0) {
         // both sides take the terminal, as shells do: a child that ran ahead of the parent would
@@ -305,7 +317,18 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yo
     if (write(rapor, &is, sizeof is) != static_cast<ssize_t>(sizeof is))
         _exit(126);
     int w;
-    while (waitpid(is, &w, WUNTRACED) == is && WIFSTOPPED(w)) {
+    for (;;) {
+        const pid_t r = waitpid(is, &w, WUNTRACED);
+        if (r < 0 && errno == EINTR) {
+            if (one_alinacak != 0) {
+                one_alinacak = 0;
+                tcsetpgrp(STDIN_FILENO, is);
+                kill(-is, SIGCONT);
+            }
+            continue;
+        }
+        if (r != is || !WIFSTOPPED(w))
+            break;
         termios t;
         tcgetattr(STDIN_FILENO, &t);
         const char c = (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO) ? 'D' : 'H';

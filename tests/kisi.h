@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -85,6 +86,8 @@ class Kisi {
     void duzenleyiciyi_bekle();
     // Waits until the shell-like parent has seen the program stop.
     void durusu_bekle();
+    // fg: the shell-like parent gives the job the terminal and continues it.
+    void one_al() const { kill(pid_, SIGUSR1); }
     // What the shell-like parent saw at each stop: 'D' the terminal given back, 'H' still raw.
     const std::string &duruslar() const { return duruslar_; }
     // The window resized, as a terminal does it: what the program wrote before is drawn in the old

@@ -565,6 +565,31 @@ TEST(Duzenleme, ArkadakiIsTerminaleDokunmaz)
     }
 }
 
+// Keys typed while the job waits in the background, stopped at its read, are read once it is
+// brought to the foreground (fg), as they were typed, with nothing before them.
+TEST(Duzenleme, ArkadayakenYazilanlarOndeOkunur)
+{
+    DUZENLEYICI_GEREK();
+    Baslangic b;
+    b.kip = Baslangic::ARKA;
+    b.duzenleyicisiz = true; // the terminal is the shell's while the job is stopped
+    Kisi kisi(b);
+    kisi.durusu_bekle();
+    kisi.yaz("+ 2 3\r");
+    kisi.one_al();
+    kisi.bekle("Cevap: 5");
+    kisi.istemi_bekle(2);
+    kisi.duzenleyiciyi_bekle();
+    kisi.yaz("* 4 5\r");
+    kisi.bekle("Cevap: 20");
+    kisi.istemi_bekle(3);
+    kisi.duzenleyiciyi_bekle();
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0) << kisi.kuyruk();
+    EXPECT_EQ(kisi.gorulme("Cevap:"), 2U) << kisi.kuyruk();
+    EXPECT_EQ(kisi.gorulme(YANLIS), 0U) << kisi.kuyruk();
+}
+
 // An editrc that is not a regular file is not read: a FIFO nobody writes to would hold the start.
 TEST(Duzenleme, DosyaOlmayanAyarOkunmaz)
 {
