@@ -181,6 +181,8 @@ TEST(Baslangic, AzTusluTerminaller)
         kisi.duzenleyiciyi_bekle();
         kisi.yaz(d.tuslar);
         kisi.bekle(d.cevap);
+        kisi.istemi_bekle(2);
+        kisi.duzenleyiciyi_bekle(); // Ctrl-D is the editor's, not the terminal's between two lines
         kisi.yaz("\x04");
         EXPECT_EQ(kisi.bitisini_bekle(), 0) << d.term << "; the screen's end:\n" << kisi.kuyruk();
         EXPECT_TRUE(kisi.ayni_kipler()) << d.term;
