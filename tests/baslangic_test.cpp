@@ -232,7 +232,8 @@ TEST(Baslangic, PencereSiniri)
 }
 
 // The terminal opened again for the keys is closed where the editor is not used: the program then
-// holds the terminal by its standard descriptors alone.
+// holds one descriptor of the terminal fewer than with the editor (a tool it runs under, such as
+// memcheck, may hold some of its own).
 TEST(Baslangic, KullanilmayanTerminalKapanir)
 {
     DUZENLEYICI_GEREK();
@@ -247,26 +248,27 @@ TEST(Baslangic, KullanilmayanTerminalKapanir)
         DIR *d = opendir(dizin.c_str());
         for (dirent *e = d != nullptr ? readdir(d) : nullptr; e != nullptr; e = readdir(d)) {
             const ssize_t k = readlink((dizin + "/" + e->d_name).c_str(), hedef, sizeof hedef - 1);
-            if (k > 0 && std::atoi(e->d_name) > 2 && std::string(hedef, static_cast<std::size_t>(k)) == ilk)
+            if (k > 0 && std::string(hedef, static_cast<std::size_t>(k)) == ilk)
                 ++sayi;
         }
         if (d != nullptr)
             closedir(d);
         return sayi;
     };
-    for (const char *term : {"xterm", "dumb"}) {
+    int sayilar[2] = {};
+    for (const int dumb : {0, 1}) {
         Baslangic b;
-        b.term = term;
+        b.term = dumb != 0 ? "dumb" : "xterm";
         Kisi kisi(b);
         kisi.istemi_bekle(1);
         kisi.sessizligi_bekle();
-        const int fazla = terminalde(kisi.program());
-        if (fazla < 0)
+        sayilar[dumb] = terminalde(kisi.program());
+        if (sayilar[dumb] < 0)
             GTEST_SKIP() << "no /proc to read the program's descriptors from";
-        EXPECT_EQ(fazla, std::string(term) == "xterm" ? 1 : 0) << "TERM=" << term;
         kisi.yaz("\x04");
-        EXPECT_EQ(kisi.bitisini_bekle(), 0);
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << b.term;
     }
+    EXPECT_EQ(sayilar[1], sayilar[0] - 1) << "descriptors of the terminal with the editor and with TERM=dumb";
 }
 
 } // namespace

@@ -424,8 +424,12 @@ TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
     DUZENLEYICI_GEREK();
     std::vector<int> sinyaller = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM};
 #if !defined(CALISTIRICI)
-    for (const int s : {SIGRTMIN, SIGRTMIN + 3, SIGRTMAX}) // qemu-user maps these to others of its own
+    // (qemu-user maps the real-time signals to others of its own; valgrind keeps the last for itself)
+    for (const int s : {SIGRTMIN, SIGRTMIN + 3})
         sinyaller.push_back(s);
+#if !defined(SARMALAYICI)
+    sinyaller.push_back(SIGRTMAX);
+#endif
 #endif
     for (const int sinyal : sinyaller) {
         Kisi kisi;
