@@ -249,10 +249,10 @@ void akis_ac(Akis *a)
     else
         std::setvbuf(stdout, nullptr, _IOFBF, CIKTI_TAMPONU);
     if (konsol_girdi) {
+        // where no pipe can be made, the C library reads the console as it is
         std::FILE *boru = konsol_borusu(&a->bekleyis);
         if (boru != nullptr)
             a->girdi = boru;
-        a->bekleyis = boru != nullptr ? a->bekleyis : HER_OKUMA;
     } else if (!konsol_cikti) {
         a->bekleyis = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK ? HIC : TAMPONA_GORE;
     }
