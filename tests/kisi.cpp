@@ -56,6 +56,11 @@ Kisi::Kisi(const Baslangic &b)
     std::vector<std::string> arg;
 #if defined(WINE)
     arg = {WINE, HESAP};
+    if (b.kod_sayfasi) {
+        std::string yol = "Z:" HESAP;
+        std::replace(yol.begin(), yol.end(), '/', '\\');
+        arg = {WINE, "cmd", "/c", "chcp 1>&2 & " + yol + " & chcp 1>&2"};
+    }
 #elif defined(SARMALAYICI)
     // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job, in
     // the foreground or the background: the stops of valgrind's process did not reach the
@@ -103,8 +108,16 @@ Kisi::Kisi(const Baslangic &b)
             dup2(yazilir, 0);
             close(yazilir);
         }
+        if (b.girdi >= 0)
+            dup2(b.girdi, 0);
         if (b.cikti >= 0)
             dup2(b.cikti, 1);
+        if (b.kesme_tusu_yok) {
+            termios t;
+            tcgetattr(fd, &t);
+            t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+            tcsetattr(fd, TCSANOW, &t);
+        }
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
@@ -230,6 +243,18 @@ int Kisi::bitisini_bekle()
     islemci_ = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
                static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+}
+
+bool Kisi::bitti(std::chrono::milliseconds ara)
+{
+    const auto son = Saat::now() + ara;
+    do {
+        siginfo_t s{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &s, WEXITED | WNOHANG | WNOWAIT) == 0 && s.si_pid == pid_)
+            return true;
+        cek(10);
+    } while (Saat::now() < son);
+    return false;
 }
 
 bool Kisi::ayni_kipler() const

@@ -41,7 +41,9 @@ struct Baslangic {
     bool hata_boruya = false;                  // standard error into a pipe, to be read after a hang-up
     unsigned short satirlar = 0, sutunlar = 0; // the window at the start, if not the usual one
     bool duzenleyicisiz = false;               // no editor is to take the terminal: keys are typed at once
-    int cikti = -1;                            // standard output goes there (a descriptor), not to the terminal
+    int girdi = -1, cikti = -1;                // standard input, output come from, go there (descriptors)
+    bool kesme_tusu_yok = false;               // the terminal's own interrupt key off (stty -isig): Ctrl-C is a key
+    bool kod_sayfasi = false;                  // Windows: cmd /c "chcp & hesap.exe & chcp", chcp's to standard error
     bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
     bool denetimsiz = false;                   // not the session's controlling terminal, as under su -c or setsid
 };
@@ -75,6 +77,9 @@ class Kisi {
     // What the program wrote to standard error, where it went into a pipe.
     std::string hata();
     int bitisini_bekle();
+    // Whether the program has ended within ara, reading the screen meanwhile; it is left to
+    // bitisini_bekle to collect.
+    bool bitti(std::chrono::milliseconds ara);
     bool ayni_kipler() const;
     // The terminal's modes put back as they were found, as a shell does when its job stops.
     void kiplere_don() const;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -818,6 +819,108 @@ TEST(Konsol, TurkceHarflerBozulmaz)
                 << "not on the screen: " << beklenen << "\nthe screen:\n"
                 << metin;
         }
+}
+
+// The code pages the console shows before the run and after it (cmd's chcp, on standard error);
+// the session given is played meanwhile.
+std::pair<std::string, std::string> kod_sayfalari(Baslangic b, const std::function<void(Kisi &)> &oturum)
+{
+    b.kod_sayfasi = true;
+    Kisi kisi(b);
+    oturum(kisi);
+    kisi.bitisini_bekle();
+    const std::string metin = ekrandaki_metin(kisi.ekran()), etiket = "Active code page: ";
+    std::vector<std::string> sayfalar;
+    for (std::size_t i = metin.find(etiket); i != std::string::npos; i = metin.find(etiket, i + 1)) {
+        const std::size_t bas = i + etiket.size();
+        sayfalar.push_back(metin.substr(bas, metin.find_first_not_of("0123456789", bas) - bas));
+    }
+    EXPECT_EQ(sayfalar.size(), 2u) << metin;
+    sayfalar.resize(2);
+    EXPECT_NE(sayfalar[0], "65001") << "the console is UTF-8 already: nothing to give back";
+    return {sayfalar[0], sayfalar[1]};
+}
+
+// Ctrl-C at each of the three reads ends the program as Windows ends a console program then:
+// with STATUS_CONTROL_C_EXIT (0xC000013A, of which Wine gives the low byte as the exit status),
+// nothing more written (no answer from the cells kept, no prompt), and the console's code page
+// given back.  The terminal's own interrupt key is off, so that Ctrl-C reaches Wine's console as
+// a key, as a Windows console gets it.  Wine drops a Ctrl-C that comes before the console's read
+// begins (Windows runs the control handler then, which ends the program the same way), so it is
+// typed again until the program ends.
+void ctrl_c(Kisi &kisi)
+{
+    const auto son = Saat::now() + 20s;
+    do
+        kisi.yaz("\x03");
+    while (!kisi.bitti(100ms) && Saat::now() < son);
+}
+
+TEST(Konsol, CtrlCProgramiBitirir)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the console of the Windows build";
+#endif
+    const struct {
+        const char *yazilan, *soru;
+    } durumlar[] = {
+        {"", "Girin.(Çıkış için:E,Yardım İçin:H)"}, {"+\r", "1.Sayıyı Girin."}, {"+ 4\r", "2.Sayıyı Girin."}};
+    Baslangic b;
+    b.kesme_tusu_yok = true;
+    for (const auto &d : durumlar) {
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.yazilan);
+        kisi.bekle(d.soru);
+        ctrl_c(kisi);
+        EXPECT_EQ(kisi.bitisini_bekle(), 0x3A) << "typed: " << testing::PrintToString(std::string(d.yazilan));
+        const std::string metin = ekrandaki_metin(kisi.ekran());
+        const std::string sonra = metin.substr(metin.rfind(d.soru) + std::strlen(d.soru));
+        EXPECT_EQ(sonra.find_first_not_of(" \n"), std::string::npos) << "written after Ctrl-C: " << sonra;
+    }
+    const auto [once, sonra] = kod_sayfalari(b, [](Kisi &kisi) {
+        kisi.istemi_bekle(1);
+        kisi.yaz("+\r");
+        kisi.bekle("1.Sayıyı Girin.");
+        ctrl_c(kisi);
+    });
+    EXPECT_EQ(once, sonra) << "the code page after Ctrl-C";
+}
+
+// Standard error alone at the console, as in hesap.exe < betik.txt | more after q: the message
+// that standard output cannot be written shows its letters, and the code page is given back.
+TEST(Konsol, YalnizHataKonsolda)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the console of the Windows build";
+#endif
+    auto baslangic = [](int girdi, int cikti) {
+        Baslangic b;
+        b.girdi = girdi;
+        b.cikti = cikti;
+        b.duzenleyicisiz = true;
+        return b;
+    };
+    int boru[2];
+    ASSERT_EQ(pipe2(boru, O_CLOEXEC), 0);
+    close(boru[0]); // the reader gone
+    const int girdi = dosya("+ 2 3\ne\n");
+    {
+        Kisi kisi(baslangic(girdi, boru[1]));
+        EXPECT_EQ(kisi.bitisini_bekle(), 1);
+        // Wine's console may move the cursor over a space instead of writing it
+        auto bosluksuz = [](std::string s) {
+            s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+            return s;
+        };
+        const std::string metin = bosluksuz(ekrandaki_metin(kisi.ekran()));
+        EXPECT_NE(metin.find(bosluksuz(CIKTI_HATASI)), std::string::npos) << metin;
+    }
+    lseek(girdi, 0, SEEK_SET);
+    const auto [once, sonra] = kod_sayfalari(baslangic(girdi, boru[1]), [](Kisi &) {});
+    EXPECT_EQ(once, sonra) << "the code page after the message";
+    close(girdi);
+    close(boru[1]);
 }
 
 } // namespace
