@@ -99,8 +99,6 @@ Kisi::Kisi(const Baslangic &b)
             fcntl(fd, F_SETFL, O_NONBLOCK);
         for (int i = 0; i < 3; ++i)
             dup2(fd, i);
-        if (fd > 2)
-            close(fd); // the program holds the terminal by its standard descriptors alone
         if (hata[1] >= 0)
             dup2(hata[1], STDERR_FILENO);
         if (b.yalniz_yazilir) {
@@ -118,6 +116,8 @@ Kisi::Kisi(const Baslangic &b)
             t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
             tcsetattr(fd, TCSANOW, &t);
         }
+        if (fd > 2)
+            close(fd); // the program holds the terminal by its standard descriptors alone
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
