@@ -123,8 +123,9 @@ void son_baglar(EditLine *el)
         const wchar_t tus[] = {c, L'\0'};
         her_haritada(el, tus, L"hesap-eylem");
     }
-    her_haritada(el, L"\x9e", L"ed-prev-history");
-    her_haritada(el, L"\x9f", L"ed-next-history");
+    const wchar_t yukari[] = {YUKARI_TUSU, L'\0'}, asagi[] = {ASAGI_TUSU, L'\0'};
+    her_haritada(el, yukari, L"ed-prev-history");
+    her_haritada(el, asagi, L"ed-next-history");
     // A line feed inside a line would be read as two lines.
     her_haritada(el, L"^V", L"ed-unassigned");
     // The editor's own command line (emacs's Alt-x, vi's :) crashes libedit's parser of it.

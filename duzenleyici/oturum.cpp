@@ -4,11 +4,11 @@
 // terminal would have passed them on.  The keys are read here rather than by libedit, so that a
 // read that is interrupted or finds nothing yet is tried again, the terminal going away is told
 // apart from Ctrl-D, and a line that can no longer grow is a failure rather than a dropped
-// character and a bell; what the bytes mean is the key room's (tuslar), the signals and modes the
-// terminal room's, the drawing the screen room's.  Keys are decoded, and the line encoded again,
-// in the terminal's encoding (the environment's LC_CTYPE), not in the locale the dialogue switched
-// to for its numbers; where that encoding cannot be known, or a byte would not come back
-// unchanged, there is no editor.
+// character and a bell; what the bytes mean is the key room's (tuslar), what each key does the
+// bindings' (baglar), the signals and modes the terminal room's, the drawing the screen room's.
+// Keys are decoded, and the line encoded again, in the terminal's encoding (the environment's
+// LC_CTYPE), not in the locale the dialogue switched to for its numbers; where that encoding
+// cannot be known, or a byte would not come back unchanged, there is no editor.
 
 #include "duzenleyici.h"
 #include "duzenleyici/baglar.h"
@@ -135,7 +135,7 @@ bool oku_ya_da_bekle(Duzenleyici *d)
     fd_set hazir;
     FD_ZERO(&hazir);
     FD_SET(d->tuslar, &hazir);
-    // the rest of an escape sequence comes at once, or the ESC was a key of its own
+    // the byte after a lone ESC comes at once, or the ESC was a key of its own
     const timespec kisa = {0, 100000000};
     const int r = pselect(d->tuslar + 1, &hazir, nullptr, nullptr, esc_bekliyor(d->cozucu) ? &kisa : nullptr, &d->acik);
     if (r == 0) {
