@@ -118,4 +118,16 @@ TEST(Klavye, LinuxKonsolununF5i)
     cevaplar({{"\x1b[[E+ 1 2", "3"}, {"+ 1 2\x1b[[E9", "30"}, {"+ 1 2\x1b[23$\x1b[24$", "3"}}, b);
 }
 
+// Bytes beyond Unicode (four-byte forms past U+10FFFF, five- and six-byte forms), which a C
+// library may decode: broken bytes, left out alone.
+TEST(Klavye, UnicodeOtesiAtlanir)
+{
+    DUZENLEYICI_GEREK();
+    cevaplar({{"+ 1 \xf4\x90\x80\x80"
+               "2",
+               "3"},
+              {"+ 1 2\xf7\xbf\xbf\xbf\xf8\x88\x80\x80\x80", "3"}},
+             {});
+}
+
 } // namespace
