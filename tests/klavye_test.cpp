@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -116,6 +117,53 @@ TEST(Klavye, LinuxKonsolununF5i)
     Baslangic b;
     b.term = "linux";
     cevaplar({{"\x1b[[E+ 1 2", "3"}, {"+ 1 2\x1b[[E9", "30"}, {"+ 1 2\x1b[23$\x1b[24$", "3"}}, b);
+}
+
+// Keys typed one after another, a pause between (where an ESC may go alone or with the key after
+// it: either way the same line), then Enter: the answer the screen shows.
+void parca_parca(const std::vector<std::string> &parcalar, const std::string &cevap)
+{
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    for (const std::string &p : parcalar) {
+        kisi.yaz(p);
+        std::this_thread::sleep_for(200ms);
+    }
+    kisi.yaz("\r");
+    kisi.bekle("Cevap: " + cevap + "\r");
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0) << testing::PrintToString(parcalar);
+    EXPECT_NE(kisi.ekran().find("Cevap: " + cevap + "\r"), std::string::npos) << kisi.kuyruk();
+}
+
+// In the emacs keymap ESC or Alt and a digit is the digit, not a repeat count that takes the next
+// one; ESC and Enter is Enter; Alt-x does not open the editor's command line, whose parser crashes.
+TEST(Klavye, EscVeAlt)
+{
+    DUZENLEYICI_GEREK();
+    parca_parca({"+ 1 ", "\x1b", "5", "2"}, "53");
+    parca_parca({"+ 1 \x1b"
+                 "52"},
+                "53");
+    parca_parca({"+ 1 2", "\x1b"}, "3"); // the Enter after it
+    parca_parca({"+ 1 2", "\x1bx", "'"}, "3");
+}
+
+// Ctrl-V (and Ctrl-Space) would put the next key into the line as it is: Enter or Ctrl-J there
+// would be a line feed inside the line, read as two lines.  They do nothing: Enter ends the line.
+TEST(Klavye, SatirIcindeSatirSonuYok)
+{
+    DUZENLEYICI_GEREK();
+    for (const char *tus : {"\x16\r", "\x16\n", "\x00\n"}) {
+        Kisi kisi;
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 1"s + std::string(tus, 2));
+        kisi.bekle(SAYI2.substr(0, SAYI2.size() - 2)); // the line ended: the second number is asked for
+        kisi.yaz("2\r");
+        kisi.bekle("Cevap: 3\r");
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << testing::PrintToString(tus);
+    }
 }
 
 // Bytes beyond Unicode (four-byte forms past U+10FFFF, five- and six-byte forms), which a C
