@@ -180,6 +180,7 @@ Cozulen tus_coz(TusDurumu *d, const unsigned char *b, std::size_t n)
             if (!alindi && d->asama == Asama::ESC_ESC) {
                 d->asama = Asama::ESC; // the ESC key twice, or Alt and ESC: one ESC
             } else if (!alindi) {
+                // a control after ESC is the control alone (Alt and Enter is Enter)
                 d->asama = Asama::DUZ;
                 if (bayt == '\t') // the Linux console's Shift-Tab
                     alindi = true;
