@@ -4,13 +4,14 @@
 // terminal would have passed them on.  The keys are read here rather than by libedit, so that a
 // read that is interrupted or finds nothing yet is tried again, the terminal going away is told
 // apart from Ctrl-D, and a line that can no longer grow is a failure rather than a dropped
-// character and a bell; what the bytes mean is the key room's (tuslar), the signals and modes the
-// terminal room's, the drawing the screen room's.  Keys are decoded, and the line encoded again,
-// in the terminal's encoding (the environment's LC_CTYPE), not in the locale the dialogue switched
-// to for its numbers; where that encoding cannot be known, or a byte would not come back
-// unchanged, there is no editor.
+// character and a bell; what the bytes mean is the key room's (tuslar), what each key does the
+// bindings' (baglar), the signals and modes the terminal room's, the drawing the screen room's.
+// Keys are decoded, and the line encoded again, in the terminal's encoding (the environment's
+// LC_CTYPE), not in the locale the dialogue switched to for its numbers; where that encoding
+// cannot be known, or a byte would not come back unchanged, there is no editor.
 
 #include "duzenleyici.h"
+#include "duzenleyici/baglar.h"
 #include "duzenleyici/ekran.h"
 #include "duzenleyici/terminal.h"
 #include "duzenleyici/tuslar.h"
@@ -49,7 +50,7 @@ struct Duzenleyici {
     unsigned char okunan[256];
     std::size_t bas, son;
     TusDurumu cozucu;
-    Bilinenler bilinen;
+    Bekleyen bekleyen; // the action the key last given stands for
     Soru soru;
     // Whether the editor's modes for this line are known.  They are read once, at its first key:
     // read at every key, a stop between two keys would have them read as the shell put the
@@ -134,9 +135,9 @@ bool oku_ya_da_bekle(Duzenleyici *d)
     fd_set hazir;
     FD_ZERO(&hazir);
     FD_SET(d->tuslar, &hazir);
-    // the rest of an escape sequence comes at once, or the ESC was a key of its own
+    // the byte after a lone ESC comes at once, or the ESC was a key of its own
     const timespec kisa = {0, 100000000};
-    const int r = pselect(d->tuslar + 1, &hazir, nullptr, nullptr, d->bas < d->son ? &kisa : nullptr, &d->acik);
+    const int r = pselect(d->tuslar + 1, &hazir, nullptr, nullptr, esc_bekliyor(d->cozucu) ? &kisa : nullptr, &d->acik);
     if (r == 0) {
         d->cozucu.sure_doldu = true;
     } else if (r < 0 && errno != EINTR) {
@@ -157,10 +158,10 @@ int tus_oku(EditLine *el, wchar_t *tus)
         return -1;
     }
     for (;;) {
-        const Cozulen c = tus_coz(&d->cozucu, d->bilinen, d->okunan + d->bas, d->son - d->bas);
+        const Cozulen c = tus_coz(&d->cozucu, d->okunan + d->bas, d->son - d->bas);
         d->bas += c.alinan;
         if (c.tus_var) {
-            *tus = c.tus;
+            *tus = libedit_tusu(&d->bekleyen, c);
             if (*tus == L'\f')
                 temizlenecek(&d->soru, el);
             return 1;
@@ -191,20 +192,6 @@ const wchar_t *istem(EditLine *el)
     Duzenleyici *d = nullptr;
     el_get(el, EL_CLIENTDATA, &d);
     return istem_metni(&d->soru);
-}
-
-// Ctrl-D: the end of input on an empty line, leaving the cursor where the next line begins (libedit's
-// own writes a visible ^D there); elsewhere it deletes the character under the cursor.
-unsigned char sil_ya_da_bitir(EditLine *el, int)
-{
-    const LineInfoW *satir = el_wline(el);
-    if (satir->buffer == satir->lastchar)
-        return CC_EOF;
-    if (satir->cursor == satir->lastchar)
-        return CC_ERROR;
-    el_cursor(el, 1);
-    el_deletestr(el, 1);
-    return CC_REFRESH;
 }
 
 // Waits for the foreground, the keys typed meanwhile kept.
@@ -257,20 +244,6 @@ void ayar_dosyasi(EditLine *el)
         el_source(el, yol);
 }
 
-// The escape sequences the editor binds: the cursor keys, Home, End and Delete, as xterm-like
-// terminals send them and as the terminal's description gives them.
-void bilinenleri_al(Duzenleyici *d)
-{
-    for (const char *dizi : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[H",
-                             "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[7~", "\x1b[4~", "\x1b[8~", "\x1b[3~"})
-        bilinen_ekle(&d->bilinen, dizi);
-    for (const char *ad : {"kl", "kr", "ku", "kd", "kh", "@7", "kD"}) {
-        char *dizi = nullptr;
-        if (el_get(d->el, EL_GETTC, ad, &dizi, nullptr) == 0)
-            bilinen_ekle(&d->bilinen, dizi);
-    }
-}
-
 // libedit's settings for the dialogue's lines, the user's editrc among them.
 void kur(Duzenleyici *d)
 {
@@ -283,28 +256,19 @@ void kur(Duzenleyici *d)
     el_set(d->el, EL_CLIENTDATA, d);
     el_set(d->el, EL_GETCFN, tus_oku);
     el_set(d->el, EL_RESIZE, buyudu, d);
-    el_set(d->el, EL_BIND, "^I", "ed-insert", nullptr); // there are no names to complete: Tab is a blank
-    // (the wide call keeps our names as they are; the narrow one copies them and never frees them)
-    el_wset(d->el, EL_ADDFN, L"hesap-sil-ya-da-bitir", L"Delete the character under the cursor, or end the input",
-            sil_ya_da_bitir);
-    el_set(d->el, EL_BIND, "^D", "hesap-sil-ya-da-bitir", nullptr);
-    // Home and End as tmux, screen, PuTTY and rxvt send them, whatever TERM says
-    // (before the editrc, whose bind -v makes its own vi keymaps).
-    for (const char *bas : {"\x1b[1~", "\x1b[7~"})
-        el_set(d->el, EL_BIND, bas, "ed-move-to-beg", nullptr);
-    for (const char *son : {"\x1b[4~", "\x1b[8~"})
-        el_set(d->el, EL_BIND, son, "ed-move-to-end", nullptr);
+    ilk_baglar(d->el);
     ayar_dosyasi(d->el);
-    // The C1 characters (U+0080 to U+009F, the bytes 0x80 to 0x9F of a one-byte encoding) are
-    // libedit's meta keys, which would drop them: they are typed bytes, and go into the line.
-    for (wchar_t c = 0x80; c < 0xa0; ++c) {
-        const wchar_t tus[] = {c, L'\0'};
-        el_wset(d->el, EL_BIND, tus, L"ed-insert", nullptr);
-    }
-    bilinenleri_al(d);
+    son_baglar(d->el);
 }
 
 } // namespace
+
+Bekleyen *bekleyen(EditLine *el)
+{
+    Duzenleyici *d = nullptr;
+    el_get(el, EL_CLIENTDATA, &d);
+    return &d->bekleyen;
+}
 
 Duzenleyici *duzenleyici_ac()
 {

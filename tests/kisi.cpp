@@ -35,7 +35,9 @@ Kisi::Kisi(const Baslangic &b)
     gorunen_.boyutla(pencere.ws_row, pencere.ws_col);
 #endif
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
-    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
+    // the terminals libedit can edit on (the Linux console's description is ncurses-base's too)
+    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr &&
+                   (std::strcmp(b.term, "xterm") == 0 || std::strcmp(b.term, "linux") == 0);
 #endif
     int rapor[2];
     EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
