@@ -50,7 +50,8 @@ struct Duzenleyici {
     unsigned char okunan[256];
     std::size_t bas, son;
     TusDurumu cozucu;
-    Bekleyen bekleyen; // the action the key last given stands for
+    KendiTuslari kendi_tuslari; // the editing keys as the terminal's description gives them
+    Bekleyen bekleyen;          // the action the key last given stands for
     Soru soru;
     // Whether the editor's modes for this line are known.  They are read once, at its first key:
     // read at every key, a stop between two keys would have them read as the shell put the
@@ -259,6 +260,17 @@ void kur(Duzenleyici *d)
     ilk_baglar(d->el);
     ayar_dosyasi(d->el);
     son_baglar(d->el);
+    const struct {
+        const char *ad;
+        Eylem eylem;
+    } tuslar[] = {{"kl", Eylem::SOLA}, {"kr", Eylem::SAGA}, {"ku", Eylem::YUKARI}, {"kd", Eylem::ASAGI},
+                  {"kh", Eylem::BASA}, {"@7", Eylem::SONA}, {"kD", Eylem::SIL}};
+    for (const auto &t : tuslar) {
+        char *dizi = nullptr;
+        if (el_get(d->el, EL_GETTC, t.ad, &dizi, nullptr) == 0)
+            kendi_tusu_ekle(&d->kendi_tuslari, dizi, t.eylem);
+    }
+    d->cozucu.kendi = &d->kendi_tuslari;
 }
 
 } // namespace

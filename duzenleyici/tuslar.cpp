@@ -77,21 +77,35 @@ Anlam ok_tusu(unsigned char son)
     }
 }
 
+// The sequence ended by son, as the terminal's own descriptions give it, where it is one of them.
+Anlam kendi_anlami(const TusDurumu &d, char giris, unsigned char son)
+{
+    if (d.kendi == nullptr || d.parametre_boyu > PARAMETRE_EN_UZUN)
+        return HICBIRI;
+    char dizi[PARAMETRE_EN_UZUN + 4] = {'\x1b', giris};
+    std::memcpy(dizi + 2, d.parametre, d.parametre_boyu);
+    dizi[2 + d.parametre_boyu] = static_cast<char>(son);
+    for (std::size_t i = 0; i < d.kendi->sayi; ++i)
+        if (std::strcmp(d.kendi->dizi[i], dizi) == 0)
+            return eylem(d.kendi->eylem[i]);
+    return HICBIRI;
+}
+
 Anlam csi_anlami(const TusDurumu &d, unsigned char son)
 {
     if (d.alt)
         return HICBIRI;
-    if (parametreler(d, ""))
+    if (parametreler(d, "") && ok_tusu(son).var)
         return ok_tusu(son);
     if (son != '~')
-        return HICBIRI;
+        return kendi_anlami(d, '[', son);
     if (parametreler(d, "1") || parametreler(d, "7"))
         return eylem(Eylem::BASA);
     if (parametreler(d, "4") || parametreler(d, "8"))
         return eylem(Eylem::SONA);
     if (parametreler(d, "3"))
         return eylem(Eylem::SIL);
-    return HICBIRI;
+    return kendi_anlami(d, '[', son);
 }
 
 // SS3 keys: the cursor keys, and the keypad in application mode, whose keys are the characters
@@ -111,7 +125,7 @@ Anlam ss3_anlami(const TusDurumu &d, unsigned char son)
     case 'X':
         return {true, Eylem::KARAKTER, L'='};
     default:
-        return ok_tusu(son);
+        return ok_tusu(son).var ? ok_tusu(son) : kendi_anlami(d, 'O', son);
     }
 }
 
@@ -151,6 +165,16 @@ bool kesen(TusDurumu *d, unsigned char bayt)
 }
 
 } // namespace
+
+void kendi_tusu_ekle(KendiTuslari *k, const char *dizi, Eylem e)
+{
+    const std::size_t n = dizi != nullptr ? std::strlen(dizi) : 0;
+    if (n > 2 && n < KENDI_EN_UZUN && dizi[0] == '\x1b' && (dizi[1] == '[' || dizi[1] == 'O') &&
+        k->sayi < KENDI_EN_COK) {
+        std::memcpy(k->dizi[k->sayi], dizi, n + 1);
+        k->eylem[k->sayi++] = e;
+    }
+}
 
 bool esc_bekliyor(const TusDurumu &d) { return d.asama == Asama::ESC || d.asama == Asama::ESC_ESC; }
 

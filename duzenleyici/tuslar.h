@@ -30,8 +30,23 @@ enum class Asama : unsigned char {
 // whole.  A string is given up after its bound, so that a lost terminator cannot swallow the keys.
 constexpr std::size_t PARAMETRE_EN_UZUN = 8, DIZGI_EN_UZUN = 4096;
 
+// The terminal's own descriptions of the editing keys (its terminfo's kl kr ku kd kh @7 kD), for
+// the CSI and SS3 sequences the grammar alone gives no meaning: aixterm's Delete is ESC [ P, which
+// other consoles send for F4, and its End ESC [ 1 4 6 q.
+constexpr std::size_t KENDI_EN_COK = 8, KENDI_EN_UZUN = 16;
+
+struct KendiTuslari {
+    char dizi[KENDI_EN_COK][KENDI_EN_UZUN];
+    Eylem eylem[KENDI_EN_COK];
+    std::size_t sayi;
+};
+
+// Adds a description; one that is no CSI or SS3 sequence, or one past the bound, is left out.
+void kendi_tusu_ekle(KendiTuslari *k, const char *dizi, Eylem e);
+
 struct TusDurumu {
-    std::mbstate_t cozum; // a character begun in an earlier buffer
+    const KendiTuslari *kendi; // the terminal's own descriptions, or null
+    std::mbstate_t cozum;      // a character begun in an earlier buffer
     Asama asama;
     bool alt;         // the sequence came after an ESC of its own (a key with Alt): it does nothing
     bool sure_doldu;  // the byte after a lone ESC did not come in time: the ESC is a key

@@ -325,7 +325,7 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yo
     struct sigaction fg = {};
     fg.sa_handler = one_al_istendi;
     sigemptyset(&fg.sa_mask);
-    sigaction(SIGUSR1, &fg, nullptr); // without SA_RESTART: the wait below is to be interrupted
+    sigaction(SIGUSR1, &fg, nullptr);
     const pid_t is = fork();
     if (is == 0) {
         // both sides take the terminal, as shells do: a child that ran ahead of the parent would
@@ -345,13 +345,15 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yo
         _exit(126);
     int w;
     for (;;) {
-        const pid_t r = waitpid(is, &w, WUNTRACED);
-        if (r < 0 && errno == EINTR) {
-            if (one_alinacak != 0) {
-                one_alinacak = 0;
-                tcsetpgrp(STDIN_FILENO, is);
-                kill(-is, SIGCONT);
-            }
+        // looked at between short waits: a request that came just before a wait would be missed
+        if (one_alinacak != 0) {
+            one_alinacak = 0;
+            tcsetpgrp(STDIN_FILENO, is);
+            kill(-is, SIGCONT);
+        }
+        const pid_t r = waitpid(is, &w, WUNTRACED | WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            usleep(5000);
             continue;
         }
         if (r != is || !WIFSTOPPED(w))
