@@ -29,9 +29,10 @@ const std::string BEKLEME = "<bekleme>";
 
 // The keys decoded from the pieces, each read after the one before had been decoded as far as it
 // went; at the end, the reader waits as it would.
-std::wstring coz(const std::vector<std::string> &parcalar)
+std::wstring coz(const std::vector<std::string> &parcalar, const KendiTuslari *kendi = nullptr)
 {
     TusDurumu d{};
+    d.kendi = kendi;
     std::wstring tuslar;
     auto cozulebildigince = [&](const std::string &tampon) {
         std::size_t bas = 0;
@@ -256,6 +257,30 @@ TEST_F(Tuslar, TerminallerinTuslari)
             EXPECT_EQ(kesik, esc_sonra) << nerede << " cut in time at " << i;
         }
     }
+}
+
+// The editing keys as a terminal's own description gives them, where the grammar gives the
+// sequence no meaning (aixterm's Delete and End); what the grammar knows stays as it is.
+TEST_F(Tuslar, TerminalinKendiTanimlari)
+{
+    KendiTuslari aixterm{};
+    kendi_tusu_ekle(&aixterm, "\x1b[P", Eylem::SIL);
+    kendi_tusu_ekle(&aixterm, "\x1b[146q", Eylem::SONA);
+    kendi_tusu_ekle(&aixterm, "\x1b[D", Eylem::SAGA);
+    EXPECT_EQ(coz({"1\x1b[P2\x1b[146q3"}, &aixterm), L"1" + SIL + L"2" + SON + L"3");
+    EXPECT_EQ(coz({"1\x1b[", "14", "6q2"}, &aixterm), L"1" + SON + L"2");
+    EXPECT_EQ(coz({"\x1b[D"}, &aixterm), SOL);
+    EXPECT_EQ(coz({"\x1b\x1b[P1"}, &aixterm), L"1") << "with Alt";
+    EXPECT_EQ(coz({"1\x1b[P2\x1b[146q3"}), L"123") << "without the description";
+
+    KendiTuslari k{};
+    for (const char *dizi :
+         {static_cast<const char *>(nullptr), "", "\x1b", "\x1b[", "ab", "\x1bx1", "\x1b[123456789012345~"})
+        kendi_tusu_ekle(&k, dizi, Eylem::SIL);
+    EXPECT_EQ(k.sayi, 0U);
+    for (std::size_t i = 0; i < KENDI_EN_COK + 2; ++i)
+        kendi_tusu_ekle(&k, "\x1bOq", Eylem::SIL);
+    EXPECT_EQ(k.sayi, KENDI_EN_COK);
 }
 
 } // namespace
