@@ -149,6 +149,15 @@ TEST(Klavye, EscVeAlt)
     parca_parca({"+ 1 2", "\x1bx", "'"}, "3");
 }
 
+// A sequence begun, then far more of it at once than the key reader's buffer holds (a reply of
+// hundreds of bytes): the whole of it is taken, and the keys after it are keys.
+TEST(Klavye, UzunDiziTamponuTasirmaz)
+{
+    DUZENLEYICI_GEREK();
+    parca_parca({"+ 1 2", "\x1b[", std::string(400, '1') + "~9"}, "30");
+    parca_parca({"+ 1 2", "\x1b]", std::string(1000, 'x') + "\a9"}, "30");
+}
+
 // Ctrl-V (and Ctrl-Space) would put the next key into the line as it is: Enter or Ctrl-J there
 // would be a line feed inside the line, read as two lines.  They do nothing: Enter ends the line.
 TEST(Klavye, SatirIcindeSatirSonuYok)
