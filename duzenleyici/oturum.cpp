@@ -229,6 +229,7 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     soruyu_al(&d->soru, soru, soru_boyu);
     const wchar_t *satir = el_wgets(d->el, uzunluk);
     uselocale(eski);
+    kipleri_kur(); // what libedit set as the line ended differs in what is not typing
     satir_bitti(&d->acik);
     if (satir != nullptr && *uzunluk > 1) {
         HistEventW olay;
@@ -347,6 +348,7 @@ Duzenleyici *duzenleyici_ac()
         return nullptr;
     }
     kur(&d);
+    kipleri_arada_tut(d.el);
     uselocale(eski);
     sinyalleri_al(&d.sinyaller);
     return &d;
@@ -390,6 +392,7 @@ ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut, const c
 void duzenleyici_kapat(Duzenleyici *d)
 {
     if (d->el != nullptr) {
+        kipleri_birak();
         sinyalleri_birak(&d->sinyaller);
         el_end(d->el);
     }

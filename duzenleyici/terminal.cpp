@@ -6,7 +6,9 @@
 
 #include "duzenleyici/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <initializer_list>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -40,9 +42,18 @@ constexpr long HUCRE_EN_COK = 1L << 19;
 // them are blocked, or before their handlers are set.
 struct {
     termios ilk; // as found: what every way out gives back
-    termios ham; // as the editor set it for the line being typed
-    volatile std::sig_atomic_t duzenleniyor, yeniden_ciz, boyut_degisti;
+    termios ham; // as the editor set it for its lines, kept from the first line to the last
+    // duzenleniyor: the editor's modes are in force (from the first line on, between lines too);
+    // durdu: this program stopped itself at a Ctrl-Z.
+    volatile std::sig_atomic_t duzenleniyor, durdu, yeniden_ciz, boyut_degisti;
 } terminal;
+
+// Whether someone else changed the terminal's modes (a shell puts its own back at every stop).
+bool kipler_ayni(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
 
 void yakala(int sinyal, void (*isleyici)(int))
 {
@@ -82,23 +93,31 @@ void dur(int)
     std::signal(SIGTSTP, SIG_DFL);
     const sigset_t s = yalniz(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    terminal.durdu = 1;
     kill(getpid(), SIGTSTP); // stopped here until continued
     sigprocmask(SIG_BLOCK, &s, nullptr);
     yakala(SIGTSTP, dur);
     if (terminal.duzenleniyor != 0 && terminal_onde())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
     terminal.yeniden_ciz = 1;
+    terminal.durdu = 0;
     errno = e;
 }
 
-// Continued, by our own stop or another's: the editor's modes back (in the foreground only), the
-// line drawn anew.
+// Continued: the editor's modes back (in the foreground only), and the line drawn anew if it was
+// stopped, by our own Ctrl-Z or by another's stop after which the modes are no longer the editor's.
+// A continue that finds the program running (kill -CONT) changes nothing on the screen.
 void surdur(int)
 {
     const int e = errno;
-    if (terminal.duzenleniyor != 0 && terminal_onde())
+    termios simdi;
+    if (terminal.duzenleniyor != 0 && terminal_onde() &&
+        (tcgetattr(STDIN_FILENO, &simdi) != 0 || !kipler_ayni(simdi, terminal.ham))) {
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
-    terminal.yeniden_ciz = 1;
+        terminal.yeniden_ciz = 1;
+    }
+    if (terminal.durdu != 0)
+        terminal.yeniden_ciz = 1;
     errno = e;
 }
 
@@ -170,18 +189,41 @@ void satir_basladi(sigset_t *acik)
         sigaddset(&bekleyenler, s);
     sigprocmask(SIG_BLOCK, &bekleyenler, acik);
     terminal.yeniden_ciz = 0; // continued before the line began: the question just written is the newest
-    terminal.duzenleniyor = 1;
 }
 
-void satir_bitti(const sigset_t *acik)
+void satir_bitti(const sigset_t *acik) { sigprocmask(SIG_SETMASK, acik, nullptr); }
+
+bool kipleri_al()
 {
-    terminal.duzenleniyor = 0;
-    sigprocmask(SIG_SETMASK, acik, nullptr);
+    const sigset_t s = yalniz(SIGCONT);
+    sigset_t eski;
+    sigprocmask(SIG_BLOCK, &s, &eski);
+    const bool alindi = tcgetattr(STDIN_FILENO, &terminal.ham) == 0;
+    terminal.duzenleniyor = alindi ? 1 : terminal.duzenleniyor;
+    sigprocmask(SIG_SETMASK, &eski, nullptr);
+    return alindi;
 }
 
-bool kipleri_al() { return tcgetattr(STDIN_FILENO, &terminal.ham) == 0; }
+void kipleri_kur()
+{
+    if (terminal.duzenleniyor != 0 && terminal_onde())
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
+}
 
-void kipleri_kur() { tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham); }
+void kipleri_arada_tut(EditLine *el)
+{
+    // libedit's modes outside a line, set as each line ends: canonical, echoing, and the kernel's
+    // own editing keys, which would take what is typed before the next line begins
+    el_set(el, EL_SETTY, "-x", "-icanon", "-echo", "-echoe", "-echok", "-echonl", "-echoctl", "-echoprt", "-echoke",
+           "-iexten", nullptr);
+}
+
+void kipleri_birak()
+{
+    if (terminal.duzenleniyor != 0 && terminal_onde())
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ilk);
+    terminal.duzenleniyor = 0;
+}
 
 bool boyut_degisti()
 {
@@ -223,7 +265,9 @@ bool one_gec(int tuslar, unsigned char *tampon, std::size_t *son, std::size_t bo
     return true;
 }
 
-ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
+namespace {
+
+ssize_t terminalin_satiri(int tuslar, char *tampon, std::size_t boyut)
 {
     for (;;) {
         const ssize_t n = read(tuslar, tampon, boyut);
@@ -237,4 +281,22 @@ ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
         else if (errno != EINTR)
             return -1;
     }
+}
+
+} // namespace
+
+// The terminal's own modes for the line, the editor's back after it; a stop meanwhile leaves the
+// modes to the shell, as the line is the terminal's.
+ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
+{
+    const bool duzenleniyordu = terminal.duzenleniyor != 0;
+    kipleri_birak();
+    const ssize_t n = terminalin_satiri(tuslar, tampon, boyut);
+    const int e = errno;
+    if (duzenleniyordu) {
+        terminal.duzenleniyor = 1;
+        kipleri_kur();
+    }
+    errno = e;
+    return n;
 }
