@@ -8,26 +8,29 @@
 #include <histedit.h>
 
 // The question above the line: the dialogue wrote it once, and the editor has no other way to
-// draw it again.  soruyla: the prompt is the question, from the next redraw on.
+// draw it again.  temizlendi: the screen was cleared at the last key (Ctrl-L), the question not
+// yet drawn above the line.
 struct Soru {
-    wchar_t soru[512], istem[2048];
-    bool soruyla;
+    wchar_t soru[512];
+    bool temizlendi;
 };
 
 // The question, from the dialogue's bytes, decoded in the encoding in force as its echo is.
 void soruyu_al(Soru *s, const char *soru, std::size_t boyu);
 
-// The prompt libedit draws: nothing (the dialogue has written the question already, above the
-// line) until the whole screen is redrawn.
+// The prompt libedit draws: nothing, as the question is above the line, written by the dialogue
+// or by the editor when it draws it again.
 const wchar_t *istem_metni(const Soru *s);
 
-// The screen is about to be cleared (Ctrl-L): the question goes with the line.
-void temizlenecek(Soru *s, EditLine *el);
+// Ctrl-L goes to libedit, which clears the screen and draws the line at its top; at the next key
+// the question is drawn above it (unless the key was put into the line, after Ctrl-V).
+void temizlenecek(Soru *s);
+void temizlendiyse_ciz(Soru *s, EditLine *el);
 
 // After a continue: the question and the line drawn anew where the cursor is.
-void yeniden_ciz(Soru *s, EditLine *el);
+void yeniden_ciz(const Soru *s, EditLine *el);
 
 // After a resize: back to where the line begins and the line drawn whole in the new width.
-void boyutla_ciz(Soru *s, EditLine *el);
+void boyutla_ciz(EditLine *el);
 
 #endif

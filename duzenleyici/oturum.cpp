@@ -156,17 +156,18 @@ int tus_oku(EditLine *el, wchar_t *tus)
         d->hata = errno = ENOMEM;
         return -1;
     }
+    temizlendiyse_ciz(&d->soru, el);
     for (;;) {
         const Cozulen c = tus_coz(&d->cozucu, d->bilinen, d->okunan + d->bas, d->son - d->bas);
         d->bas += c.alinan;
         if (c.tus_var) {
             *tus = c.tus;
             if (*tus == L'\f')
-                temizlenecek(&d->soru, el);
+                temizlenecek(&d->soru);
             return 1;
         }
         if (boyut_degisti() && !pencere_asiri())
-            boyutla_ciz(&d->soru, el);
+            boyutla_ciz(el);
         if (yeniden_cizilecek()) {
             // the continue may have come while this job had no terminal to set the modes of
             kipleri_kur();
