@@ -26,14 +26,15 @@ int cizilen_genislik(wchar_t c)
     return w > 0 ? w : 0;
 }
 
-// The rows from where the line begins to the cursor, as libedit lays the line out in sutun
-// columns: a Tab to the next multiple of 8 or the right edge, whichever is first; a wide
-// character that does not fit moved to the next row; a row filled to its edge followed by the next.
-long imlecin_satiri(const LineInfoW *satir, int sutun)
+// The rows from the line's start (bas) to son, as libedit lays the line out in sutun columns: a
+// Tab to the next multiple of 8 or the right edge, whichever is first; a wide character that does
+// not fit moved to the next row; a row filled to its edge followed by the next.  Counted up to
+// sinir at most, so that the cost is the window's, not the line's.
+long satirlari(const wchar_t *bas, const wchar_t *son, int sutun, long sinir)
 {
     int yer = 0;
     long satirlar = 0;
-    for (const wchar_t *c = satir->buffer; c < satir->cursor; ++c) {
+    for (const wchar_t *c = bas; c < son && satirlar < sinir; ++c) {
         if (*c == L'\t') {
             yer = std::min((yer / 8 + 1) * 8, sutun);
         } else {
@@ -57,11 +58,10 @@ long imlecin_satiri(const LineInfoW *satir, int sutun)
 void satirin_basina(EditLine *el, int eski_sutun, int sutun, int satir)
 {
     const LineInfoW *l = el_wline(el);
-    long yukari = imlecin_satiri(l, sutun);
+    const long sinir = satir > 0 ? satir - 1 : LONG_MAX;
+    long yukari = satirlari(l->buffer, l->cursor, sutun, sinir);
     if (eski_sutun > 0)
-        yukari = std::min(yukari, imlecin_satiri(l, eski_sutun));
-    if (satir > 0)
-        yukari = std::min(yukari, static_cast<long>(satir - 1));
+        yukari = std::min(yukari, satirlari(l->buffer, l->cursor, eski_sutun, sinir));
     std::fputc('\r', stdout);
     for (; yukari > 0; --yukari)
         el_set(el, EL_ECHOTC, "-s", "up", nullptr);
@@ -127,6 +127,31 @@ void temizlendiyse_ciz(Soru *s, EditLine *el)
         return; // typed into the line, not a clear
     satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
     soruyla_ciz(s, el);
+}
+
+void tus_islendi(Cizim *c, EditLine *el)
+{
+    const LineInfoW *l = el_wline(el);
+    const int sutun = genislik(el, "co"), satir = genislik(el, "li");
+    if (sutun <= 0)
+        return;
+    const long boy = l->lastchar - l->buffer, satirlar = satirlari(l->buffer, l->lastchar, sutun, satir);
+    const bool sonunda = l->cursor == l->lastchar;
+    const bool sonuna_eklendi = c->sonunda && sonunda;
+    if ((boy != c->boy && !sonuna_eklendi && std::max(satirlar, c->satirlar) > 0) || satirlar + 1 >= satir)
+        c->borc = true;
+    c->boy = boy;
+    c->sonunda = sonunda;
+    c->satirlar = satirlar;
+}
+
+void borcu_ciz(Cizim *c, EditLine *el)
+{
+    if (!c->borc)
+        return;
+    c->borc = false;
+    satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
+    el_set(el, EL_REFRESH);
 }
 
 void yeniden_ciz(const Soru *s, EditLine *el)

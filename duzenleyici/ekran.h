@@ -27,6 +27,22 @@ const wchar_t *istem_metni(const Soru *s);
 void temizlenecek(Soru *s);
 void temizlendiyse_ciz(Soru *s, EditLine *el);
 
+// What libedit drew for the keys of a line: libedit's own redraw of a change that is not made at
+// the line's end is not always what the line holds once the line wraps (an insert at its start
+// loses characters on a later row), nor is anything it draws in a line taller than the window.
+// Such a line is drawn whole instead, once the keys typed so far are done with.
+struct Cizim {
+    long boy;      // the line's length at the last key
+    bool sonunda;  // the cursor at the line's end then
+    long satirlar; // the rows the line took then
+    bool borc;     // to be drawn whole
+};
+
+// After each key libedit has acted on; the line drawn whole where it is owed, before the editor
+// waits or hands on a line (at Enter).
+void tus_islendi(Cizim *c, EditLine *el);
+void borcu_ciz(Cizim *c, EditLine *el);
+
 // After a continue: the question and the line drawn anew where the cursor is.
 void yeniden_ciz(const Soru *s, EditLine *el);
 

@@ -51,6 +51,7 @@ struct Duzenleyici {
     TusDurumu cozucu;
     Bilinenler bilinen;
     Soru soru;
+    Cizim cizim;
     // Whether the editor's modes for this line are known.  They are read once, at its first key:
     // read at every key, a stop between two keys would have them read as the shell put the
     // terminal back while stopped.
@@ -157,6 +158,7 @@ int tus_oku(EditLine *el, wchar_t *tus)
         return -1;
     }
     temizlendiyse_ciz(&d->soru, el);
+    tus_islendi(&d->cizim, el);
     for (;;) {
         const Cozulen c = tus_coz(&d->cozucu, d->bilinen, d->okunan + d->bas, d->son - d->bas);
         d->bas += c.alinan;
@@ -164,6 +166,8 @@ int tus_oku(EditLine *el, wchar_t *tus)
             *tus = c.tus;
             if (*tus == L'\f')
                 temizlenecek(&d->soru);
+            if (*tus == L'\r' || *tus == L'\n')
+                borcu_ciz(&d->cizim, el); // the line is seen as it is read
             return 1;
         }
         if (boyut_degisti() && !pencere_asiri())
@@ -175,6 +179,7 @@ int tus_oku(EditLine *el, wchar_t *tus)
         }
         if (!d->kipler_alindi)
             d->kipler_alindi = kipleri_al();
+        borcu_ciz(&d->cizim, el);
         if (!oku_ya_da_bekle(d))
             return -1;
     }
@@ -226,6 +231,7 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     }
     satir_basladi(&d->acik);
     d->kipler_alindi = false;
+    d->cizim = Cizim{0, true, 0, false};
     const locale_t eski = uselocale(d->terminal_yereli);
     soruyu_al(&d->soru, soru, soru_boyu);
     const wchar_t *satir = el_wgets(d->el, uzunluk);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>

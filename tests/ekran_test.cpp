@@ -140,6 +140,53 @@ TEST(Ekran, BoyutDegisinceSatirYeniGenisliktedir)
 #endif
 }
 
+// Where libedit's own redraw of a change is not the line, the line is drawn whole: a paste at the
+// start of a line that wraps, and the cursor sent to the end of a line taller than the window,
+// then a key typed.  The screen shows the line, and the cursor where it is in it.
+TEST(Ekran, SatirGorundugudur)
+{
+    DUZENLEYICI_GEREK();
+    EKRAN_GEREK();
+#if defined(HESAP_EKRAN)
+    const std::string birler = std::string(77, '1') + "66" + std::string(5, '1');
+    const struct {
+        const char *ad;
+        unsigned short satir, sutun;
+        std::string tuslar, ust, son; // the keys; the line's last two rows as they are then shown
+        int imlec;                    // the cursor's column
+    } durumlar[] = {
+        {"a paste at the start", 9, 80,
+         birler + "\x01"
+                  "8888",
+         "8888" + birler.substr(0, 76), "16611111", 4},
+        {"End in a line taller than the window", 9, 20,
+         std::string(200, '3') + "\x01\x05"
+                                 "5",
+         std::string(20, '3'), "5", 1},
+    };
+    for (const auto &d : durumlar) {
+        Baslangic b;
+        b.satirlar = d.satir;
+        b.sutunlar = d.sutun;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+\r");
+        kisi.bekle("1.Sayıyı Girin.");
+        kisi.sessizligi_bekle();
+        kisi.yaz(d.tuslar);
+        EXPECT_TRUE(kisi.gorunene_dek([&](const Ekran &e) {
+            int son = e.satir_sayisi() - 1;
+            while (son > 0 && e.satir(son).empty())
+                --son;
+            return e.satir(son) == d.son && e.satir(son - 1) == d.ust && e.imlec_sutunu() == d.imlec;
+        })) << d.ad
+            << "; the screen:\n"
+            << kisi.gorunen().goruntu();
+        kisi.yaz("\x04");
+    }
+#endif
+}
+
 // Ctrl-L in a window wider than any question: the question is drawn again above the line all the
 // same, and the line goes on.
 TEST(Ekran, CtrlLGenisPencerede)
