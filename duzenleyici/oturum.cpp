@@ -238,6 +238,8 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     uselocale(eski);
     kipleri_kur(); // what libedit set as the line ended differs in what is not typing
     satir_bitti(&d->acik);
+    if (satir == nullptr && d->hata == 0 && terminal_gitti())
+        d->hata = EIO;
     if (satir != nullptr && *uzunluk > 1) {
         HistEventW olay;
         history_w(d->gecmis, &olay, H_ENTER, satir);

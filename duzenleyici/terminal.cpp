@@ -43,9 +43,10 @@ constexpr long HUCRE_EN_COK = 1L << 19;
 struct {
     termios ilk; // as found: what every way out gives back
     termios ham; // as the editor set it for its lines, kept from the first line to the last
-    // duzenleniyor: the editor's modes are in force (from the first line on, between lines too);
-    // durdu: this program stopped itself at a Ctrl-Z.
-    volatile std::sig_atomic_t duzenleniyor, durdu, yeniden_ciz, boyut_degisti;
+    // duzenleniyor: the editor has the terminal, from its first line on (between lines too), and
+    // gives back the modes found on every way out; ham_var: the editor's modes are known, to be
+    // set again after a continue; durdu: this program stopped itself at a Ctrl-Z.
+    volatile std::sig_atomic_t duzenleniyor, ham_var, durdu, yeniden_ciz, boyut_degisti;
 } terminal;
 
 // Whether someone else changed the terminal's modes (a shell puts its own back at every stop).
@@ -97,7 +98,7 @@ void dur(int)
     kill(getpid(), SIGTSTP); // stopped here until continued
     sigprocmask(SIG_BLOCK, &s, nullptr);
     yakala(SIGTSTP, dur);
-    if (terminal.duzenleniyor != 0 && terminal_onde())
+    if (terminal.ham_var != 0 && terminal_onde())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
     terminal.yeniden_ciz = 1;
     terminal.durdu = 0;
@@ -111,7 +112,7 @@ void surdur(int)
 {
     const int e = errno;
     termios simdi;
-    if (terminal.duzenleniyor != 0 && terminal_onde() &&
+    if (terminal.ham_var != 0 && terminal_onde() &&
         (tcgetattr(STDIN_FILENO, &simdi) != 0 || !kipler_ayni(simdi, terminal.ham))) {
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
         terminal.yeniden_ciz = 1;
@@ -189,6 +190,7 @@ void satir_basladi(sigset_t *acik)
         sigaddset(&bekleyenler, s);
     sigprocmask(SIG_BLOCK, &bekleyenler, acik);
     terminal.yeniden_ciz = 0; // continued before the line began: the question just written is the newest
+    terminal.duzenleniyor = 1;
 }
 
 void satir_bitti(const sigset_t *acik) { sigprocmask(SIG_SETMASK, acik, nullptr); }
@@ -199,14 +201,14 @@ bool kipleri_al()
     sigset_t eski;
     sigprocmask(SIG_BLOCK, &s, &eski);
     const bool alindi = tcgetattr(STDIN_FILENO, &terminal.ham) == 0;
-    terminal.duzenleniyor = alindi ? 1 : terminal.duzenleniyor;
+    terminal.ham_var = alindi ? 1 : terminal.ham_var;
     sigprocmask(SIG_SETMASK, &eski, nullptr);
     return alindi;
 }
 
 void kipleri_kur()
 {
-    if (terminal.duzenleniyor != 0 && terminal_onde())
+    if (terminal.ham_var != 0 && terminal_onde())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
 }
 
@@ -216,13 +218,20 @@ void kipleri_arada_tut(EditLine *el)
     // own editing keys, which would take what is typed before the next line begins
     el_set(el, EL_SETTY, "-x", "-icanon", "-echo", "-echoe", "-echok", "-echonl", "-echoctl", "-echoprt", "-echoke",
            "-iexten", nullptr);
+    terminal.duzenleniyor = 1; // libedit may set them at once
 }
 
 void kipleri_birak()
 {
     if (terminal.duzenleniyor != 0 && terminal_onde())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ilk);
-    terminal.duzenleniyor = 0;
+    terminal.duzenleniyor = terminal.ham_var = 0;
+}
+
+bool terminal_gitti()
+{
+    termios t;
+    return tcgetattr(STDIN_FILENO, &t) != 0 && errno == EIO;
 }
 
 bool boyut_degisti()
@@ -289,14 +298,13 @@ ssize_t terminalin_satiri(int tuslar, char *tampon, std::size_t boyut)
 // modes to the shell, as the line is the terminal's.
 ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
 {
-    const bool duzenleniyordu = terminal.duzenleniyor != 0;
+    const std::sig_atomic_t duzenleniyordu = terminal.duzenleniyor, ham_vardi = terminal.ham_var;
     kipleri_birak();
     const ssize_t n = terminalin_satiri(tuslar, tampon, boyut);
     const int e = errno;
-    if (duzenleniyordu) {
-        terminal.duzenleniyor = 1;
-        kipleri_kur();
-    }
+    terminal.duzenleniyor = duzenleniyordu;
+    terminal.ham_var = ham_vardi;
+    kipleri_kur();
     errno = e;
     return n;
 }

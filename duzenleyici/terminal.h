@@ -41,6 +41,9 @@ bool kipleri_al();
 void kipleri_kur();
 void kipleri_birak();
 
+// The terminal has gone (a hang-up), as libedit, failing to set its modes, does not say.
+bool terminal_gitti();
+
 // libedit's modes between lines made like its modes in a line: it sets them as each line ends.
 void kipleri_arada_tut(EditLine *el);
 

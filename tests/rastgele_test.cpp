@@ -67,6 +67,9 @@ TEST(Ekran, RastgeleTuslardaGorunenOkunur)
             else
                 tus = tuslar[rastgele() % tuslar.size()];
             if (r >= 95) {
+                // once the keys before it are drawn: drawn for the old width on a narrower screen,
+                // their rows would be more than the editor counts, the excess left above the line
+                kisi.sessizligi_bekle();
                 kisi.boyutla(static_cast<unsigned short>(genislik - 1 - rastgele() % 4));
             } else {
                 kisi.yaz(tus);
