@@ -129,6 +129,22 @@ void temizlendiyse_ciz(Soru *s, EditLine *el)
     soruyla_ciz(s, el);
 }
 
+bool ortaya_yazilir(EditLine *el, wchar_t tus)
+{
+    const LineInfoW *l = el_wline(el);
+    const char *kip = nullptr;
+    return l->cursor != l->lastchar && iswprint(static_cast<wint_t>(tus)) != 0 && wcwidth(tus) > 0 &&
+           el_get(el, EL_EDITOR, &kip) == 0 && kip != nullptr && std::strcmp(kip, "emacs") == 0;
+}
+
+bool ortaya_yaz(EditLine *el, const wchar_t *yazilan)
+{
+    satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
+    const bool yazildi = el_winsertstr(el, yazilan) == 0;
+    el_set(el, EL_REFRESH);
+    return yazildi;
+}
+
 void tus_islendi(Cizim *c, EditLine *el)
 {
     const LineInfoW *l = el_wline(el);

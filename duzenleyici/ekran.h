@@ -38,6 +38,14 @@ struct Cizim {
     bool borc;     // to be drawn whole
 };
 
+// Characters typed inside the line (not at its end): libedit's own redraw of such an insert in a
+// line that wraps can leave the cursor a row above where it counts it, and the line drawn over
+// what is above it.  They are put into the line here, a run of them at once, and the line drawn
+// whole from where it begins, while libedit's count of the cursor still holds.  Only in emacs
+// mode, where such a key is always an insert.
+bool ortaya_yazilir(EditLine *el, wchar_t tus);
+bool ortaya_yaz(EditLine *el, const wchar_t *yazilan);
+
 // After each key libedit has acted on; the line drawn whole where it is owed, before the editor
 // waits or hands on a line (at Enter).
 void tus_islendi(Cizim *c, EditLine *el);

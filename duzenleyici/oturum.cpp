@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <fcntl.h>
 #include <histedit.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/select.h>
@@ -147,6 +149,28 @@ bool oku_ya_da_bekle(Duzenleyici *d)
     return true;
 }
 
+// A run of characters typed inside the line, put into it at once (see ekran.h).
+bool ortaya_yaz_hepsini(Duzenleyici *d, EditLine *el, wchar_t ilk)
+{
+    wchar_t yazilan[64] = {ilk};
+    std::size_t n = 1;
+    while (n + 1 < std::size(yazilan)) {
+        TusDurumu durum = d->cozucu;
+        const Cozulen c = tus_coz(&durum, d->bilinen, d->okunan + d->bas, d->son - d->bas);
+        if (!c.tus_var || durum.aynen > 0 || iswprint(static_cast<wint_t>(c.tus)) == 0 || wcwidth(c.tus) <= 0)
+            break;
+        d->cozucu = durum;
+        d->bas += c.alinan;
+        yazilan[n++] = c.tus;
+    }
+    yazilan[n] = L'\0';
+    if (!yer_var(d, el_wline(el)) || !ortaya_yaz(el, yazilan)) {
+        d->hata = errno = ENOMEM;
+        return false;
+    }
+    return true;
+}
+
 // The editor's key reader.  It runs inside el_wgets, with the terminal's locale in force and the
 // stop, continue and resize signals blocked except while it waits.
 int tus_oku(EditLine *el, wchar_t *tus)
@@ -160,8 +184,14 @@ int tus_oku(EditLine *el, wchar_t *tus)
     temizlendiyse_ciz(&d->soru, el);
     tus_islendi(&d->cizim, el);
     for (;;) {
+        const bool dizide = d->cozucu.aynen > 0; // a byte of an escape sequence the editor binds
         const Cozulen c = tus_coz(&d->cozucu, d->bilinen, d->okunan + d->bas, d->son - d->bas);
         d->bas += c.alinan;
+        if (c.tus_var && !dizide && ortaya_yazilir(el, c.tus)) {
+            if (!ortaya_yaz_hepsini(d, el, c.tus))
+                return -1;
+            continue;
+        }
         if (c.tus_var) {
             *tus = c.tus;
             if (*tus == L'\f')
