@@ -5,6 +5,7 @@
 #include "duzenleyici/ekran.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -25,21 +26,17 @@ int cizilen_genislik(wchar_t c)
     return w > 0 ? w : 0;
 }
 
-// Back to where the line begins, as the old width laid it out, with the screen below cleared, so
-// that the line is then drawn whole in the new width.  The cursor's row is counted as libedit
-// placed it: a Tab to the next multiple of 8, a wide character that does not fit moved to the
-// next row.  (A terminal that flows its text anew when resized may leave part of the old drawing
-// above.)
-void satirin_basina(EditLine *el)
+// The rows from the line's start (bas) to son, as libedit lays the line out in sutun columns: a
+// Tab to the next multiple of 8 or the right edge, whichever is first; a wide character that does
+// not fit moved to the next row; a row filled to its edge followed by the next.  Counted up to
+// sinir at most, so that the cost is the window's, not the line's.
+long satirlari(const wchar_t *bas, const wchar_t *son, int sutun, long sinir)
 {
-    int sutun = 0;
-    if (el_get(el, EL_GETTC, "co", &sutun, nullptr) != 0 || sutun <= 0)
-        return;
-    const LineInfoW *satir = el_wline(el);
-    int yer = 0, satirlar = 0;
-    for (const wchar_t *c = satir->buffer; c < satir->cursor; ++c) {
+    int yer = 0;
+    long satirlar = 0;
+    for (const wchar_t *c = bas; c < son && satirlar < sinir; ++c) {
         if (*c == L'\t') {
-            yer = (yer / 8 + 1) * 8;
+            yer = std::min((yer / 8 + 1) * 8, sutun);
         } else {
             if (wcwidth(*c) > 1 && yer + wcwidth(*c) > sutun) {
                 yer = 0;
@@ -47,37 +44,51 @@ void satirin_basina(EditLine *el)
             }
             yer += cizilen_genislik(*c);
         }
-        if (yer >= sutun) {
-            yer -= sutun;
+        for (; yer >= sutun; yer -= sutun)
             ++satirlar;
-        }
     }
+    return satirlar;
+}
+
+// Back to where the line begins, the screen below cleared, so that the line is then drawn whole.
+// The rows are counted at each width given (a terminal that lays its text out anew when resized
+// has the new width's rows above the cursor, one that does not has the old width's): the fewer
+// are taken, so that nothing above the line is drawn over, and no more than the window holds, as
+// the cursor can be no lower.  (Where the two disagree, part of the old drawing stays above.)
+void satirin_basina(EditLine *el, int eski_sutun, int sutun, int satir)
+{
+    const LineInfoW *l = el_wline(el);
+    const long sinir = satir > 0 ? satir - 1 : LONG_MAX;
+    long yukari = satirlari(l->buffer, l->cursor, sutun, sinir);
+    if (eski_sutun > 0)
+        yukari = std::min(yukari, satirlari(l->buffer, l->cursor, eski_sutun, sinir));
     std::fputc('\r', stdout);
-    for (; satirlar > 0; --satirlar)
+    for (; yukari > 0; --yukari)
         el_set(el, EL_ECHOTC, "-s", "up", nullptr);
     el_set(el, EL_ECHOTC, "-s", "cd", nullptr);
 }
 
-// From the next redraw on, the prompt is the question's line, filled with blanks to the window's
-// edge (libedit draws no line feed in a prompt), then what the dialogue wrote after it, if anything.
-void soruyla_ciz(Soru *s, EditLine *el)
+// The question's last whole line, as it was written, and the line drawn anew below it.
+void soruyla_ciz(const Soru *s, EditLine *el)
 {
-    int sutun = 0;
     const wchar_t *acik = std::wcschr(s->soru, L'\n');
-    if (acik == nullptr || acik == s->soru || el_get(el, EL_GETTC, "co", &sutun, nullptr) != 0 || sutun <= 0)
-        return;
-    std::size_t n = 0, genislik = 0;
-    for (const wchar_t *c = s->soru; c < acik; ++c) {
-        s->istem[n++] = *c;
-        genislik += static_cast<std::size_t>(std::max(wcwidth(*c), 0));
+    std::mbstate_t durum{};
+    for (const wchar_t *c = s->soru; acik != nullptr && c < acik; ++c) {
+        char b[MB_LEN_MAX];
+        const std::size_t n = std::wcrtomb(b, *c, &durum);
+        if (n != static_cast<std::size_t>(-1))
+            std::fwrite(b, 1, n, stdout);
     }
-    const std::size_t bosluk = (static_cast<std::size_t>(sutun) - genislik % static_cast<std::size_t>(sutun)) %
-                               static_cast<std::size_t>(sutun);
-    if (n + bosluk + std::wcslen(acik) >= std::size(s->istem))
-        return;
-    n = std::fill_n(s->istem + n, bosluk, L' ') - s->istem;
-    std::wcscpy(s->istem + n, acik + 1);
-    s->soruyla = true;
+    if (acik != nullptr)
+        std::fputs("\r\n", stdout);
+    el_set(el, EL_ECHOTC, "-s", "cd", nullptr);
+    el_set(el, EL_REFRESH);
+}
+
+int genislik(EditLine *el, const char *ad)
+{
+    int n = 0;
+    return el_get(el, EL_GETTC, ad, &n, nullptr) == 0 ? n : 0;
 }
 
 } // namespace
@@ -99,29 +110,76 @@ void soruyu_al(Soru *s, const char *soru, std::size_t boyu)
             s->soru[n++] = w;
     }
     s->soru[n] = L'\0';
-    s->soruyla = false;
+    s->temizlendi = false;
 }
 
-const wchar_t *istem_metni(const Soru *s) { return s->soruyla ? s->istem : L""; }
+const wchar_t *istem_metni(const Soru *) { return L""; }
 
-void temizlenecek(Soru *s, EditLine *el)
-{
-    if (!s->soruyla)
-        soruyla_ciz(s, el);
-}
+void temizlenecek(Soru *s) { s->temizlendi = true; }
 
-void yeniden_ciz(Soru *s, EditLine *el)
+void temizlendiyse_ciz(Soru *s, EditLine *el)
 {
+    if (!s->temizlendi)
+        return;
+    s->temizlendi = false;
+    const LineInfoW *l = el_wline(el);
+    if (l->cursor > l->buffer && l->cursor[-1] == L'\f')
+        return; // typed into the line, not a clear
+    satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
     soruyla_ciz(s, el);
-    std::fputc('\r', stdout);
-    el_set(el, EL_ECHOTC, "-s", "ce", nullptr);
+}
+
+bool ortaya_yazilir(EditLine *el, wchar_t tus)
+{
+    const LineInfoW *l = el_wline(el);
+    const char *kip = nullptr;
+    return l->cursor != l->lastchar && iswprint(static_cast<wint_t>(tus)) != 0 && wcwidth(tus) > 0 &&
+           el_get(el, EL_EDITOR, &kip) == 0 && kip != nullptr && std::strcmp(kip, "emacs") == 0;
+}
+
+bool ortaya_yaz(EditLine *el, const wchar_t *yazilan)
+{
+    satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
+    const bool yazildi = el_winsertstr(el, yazilan) == 0;
+    el_set(el, EL_REFRESH);
+    return yazildi;
+}
+
+void tus_islendi(Cizim *c, EditLine *el)
+{
+    const LineInfoW *l = el_wline(el);
+    const int sutun = genislik(el, "co"), satir = genislik(el, "li");
+    if (sutun <= 0)
+        return;
+    const long boy = l->lastchar - l->buffer, satirlar = satirlari(l->buffer, l->lastchar, sutun, satir);
+    const bool sonunda = l->cursor == l->lastchar;
+    const bool sonuna_eklendi = c->sonunda && sonunda;
+    if ((boy != c->boy && !sonuna_eklendi && std::max(satirlar, c->satirlar) > 0) || satirlar + 1 >= satir)
+        c->borc = true;
+    c->boy = boy;
+    c->sonunda = sonunda;
+    c->satirlar = satirlar;
+}
+
+void borcu_ciz(Cizim *c, EditLine *el)
+{
+    if (!c->borc)
+        return;
+    c->borc = false;
+    satirin_basina(el, 0, genislik(el, "co"), genislik(el, "li"));
     el_set(el, EL_REFRESH);
 }
 
-void boyutla_ciz(Soru *s, EditLine *el)
+void yeniden_ciz(const Soru *s, EditLine *el)
 {
-    satirin_basina(el);
-    s->soruyla = false; // the question stays above, where it was drawn
+    std::fputc('\r', stdout);
+    soruyla_ciz(s, el);
+}
+
+void boyutla_ciz(EditLine *el)
+{
+    const int eski = genislik(el, "co");
     el_resize(el);
+    satirin_basina(el, eski, genislik(el, "co"), genislik(el, "li"));
     el_set(el, EL_REFRESH);
 }

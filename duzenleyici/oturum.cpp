@@ -23,8 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <fcntl.h>
 #include <histedit.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/select.h>
@@ -53,6 +55,7 @@ struct Duzenleyici {
     KendiTuslari kendi_tuslari; // the editing keys as the terminal's description gives them
     Bekleyen bekleyen;          // the action the key last given stands for
     Soru soru;
+    Cizim cizim;
     // Whether the editor's modes for this line are known.  They are read once, at its first key:
     // read at every key, a stop between two keys would have them read as the shell put the
     // terminal back while stopped.
@@ -148,6 +151,29 @@ bool oku_ya_da_bekle(Duzenleyici *d)
     return true;
 }
 
+// A run of characters typed inside the line, put into it at once (see ekran.h).
+bool ortaya_yaz_hepsini(Duzenleyici *d, EditLine *el, wchar_t ilk)
+{
+    wchar_t yazilan[64] = {ilk};
+    std::size_t n = 1;
+    while (n + 1 < std::size(yazilan)) {
+        TusDurumu durum = d->cozucu;
+        const Cozulen c = tus_coz(&durum, d->okunan + d->bas, d->son - d->bas);
+        if (!c.tus_var || c.eylem != Eylem::KARAKTER || iswprint(static_cast<wint_t>(c.tus)) == 0 ||
+            wcwidth(c.tus) <= 0)
+            break;
+        d->cozucu = durum;
+        d->bas += c.alinan;
+        yazilan[n++] = c.tus;
+    }
+    yazilan[n] = L'\0';
+    if (!yer_var(d, el_wline(el)) || !ortaya_yaz(el, yazilan)) {
+        d->hata = errno = ENOMEM;
+        return false;
+    }
+    return true;
+}
+
 // The editor's key reader.  It runs inside el_wgets, with the terminal's locale in force and the
 // stop, continue and resize signals blocked except while it waits.
 int tus_oku(EditLine *el, wchar_t *tus)
@@ -158,17 +184,26 @@ int tus_oku(EditLine *el, wchar_t *tus)
         d->hata = errno = ENOMEM;
         return -1;
     }
+    temizlendiyse_ciz(&d->soru, el);
+    tus_islendi(&d->cizim, el);
     for (;;) {
         const Cozulen c = tus_coz(&d->cozucu, d->okunan + d->bas, d->son - d->bas);
         d->bas += c.alinan;
+        if (c.tus_var && c.eylem == Eylem::KARAKTER && ortaya_yazilir(el, c.tus)) {
+            if (!ortaya_yaz_hepsini(d, el, c.tus))
+                return -1;
+            continue;
+        }
         if (c.tus_var) {
             *tus = libedit_tusu(&d->bekleyen, c);
             if (*tus == L'\f')
-                temizlenecek(&d->soru, el);
+                temizlenecek(&d->soru);
+            if (*tus == L'\r' || *tus == L'\n')
+                borcu_ciz(&d->cizim, el); // the line is seen as it is read
             return 1;
         }
         if (boyut_degisti() && !pencere_asiri())
-            boyutla_ciz(&d->soru, el);
+            boyutla_ciz(el);
         if (yeniden_cizilecek()) {
             // the continue may have come while this job had no terminal to set the modes of
             kipleri_kur();
@@ -176,6 +211,7 @@ int tus_oku(EditLine *el, wchar_t *tus)
         }
         if (!d->kipler_alindi)
             d->kipler_alindi = kipleri_al();
+        borcu_ciz(&d->cizim, el);
         if (!oku_ya_da_bekle(d))
             return -1;
     }
@@ -213,11 +249,15 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     }
     satir_basladi(&d->acik);
     d->kipler_alindi = false;
+    d->cizim = Cizim{0, true, 0, false};
     const locale_t eski = uselocale(d->terminal_yereli);
     soruyu_al(&d->soru, soru, soru_boyu);
     const wchar_t *satir = el_wgets(d->el, uzunluk);
     uselocale(eski);
+    kipleri_kur(); // what libedit set as the line ended differs in what is not typing
     satir_bitti(&d->acik);
+    if (satir == nullptr && d->hata == 0 && terminal_gitti())
+        d->hata = EIO;
     if (satir != nullptr && *uzunluk > 1) {
         HistEventW olay;
         history_w(d->gecmis, &olay, H_ENTER, satir);
@@ -323,6 +363,7 @@ Duzenleyici *duzenleyici_ac()
         return nullptr;
     }
     kur(&d);
+    kipleri_arada_tut(d.el);
     uselocale(eski);
     sinyalleri_al(&d.sinyaller);
     return &d;
@@ -366,6 +407,7 @@ ssize_t duzenleyici_oku(Duzenleyici *d, char *tampon, std::size_t boyut, const c
 void duzenleyici_kapat(Duzenleyici *d)
 {
     if (d->el != nullptr) {
+        kipleri_birak();
         sinyalleri_birak(&d->sinyaller);
         el_end(d->el);
     }

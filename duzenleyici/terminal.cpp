@@ -6,8 +6,10 @@
 
 #include "duzenleyici/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
+#include <iterator>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -40,9 +42,19 @@ constexpr long HUCRE_EN_COK = 1L << 19;
 // them are blocked, or before their handlers are set.
 struct {
     termios ilk; // as found: what every way out gives back
-    termios ham; // as the editor set it for the line being typed
-    volatile std::sig_atomic_t duzenleniyor, yeniden_ciz, boyut_degisti;
+    termios ham; // as the editor set it for its lines, kept from the first line to the last
+    // duzenleniyor: the editor has the terminal, from its first line on (between lines too), and
+    // gives back the modes found on every way out; ham_var: the editor's modes are known, to be
+    // set again after a continue; durdu: this program stopped itself at a Ctrl-Z.
+    volatile std::sig_atomic_t duzenleniyor, ham_var, durdu, yeniden_ciz, boyut_degisti;
 } terminal;
+
+// Whether someone else changed the terminal's modes (a shell puts its own back at every stop).
+bool kipler_ayni(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
 
 void yakala(int sinyal, void (*isleyici)(int))
 {
@@ -82,23 +94,31 @@ void dur(int)
     std::signal(SIGTSTP, SIG_DFL);
     const sigset_t s = yalniz(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    terminal.durdu = 1;
     kill(getpid(), SIGTSTP); // stopped here until continued
     sigprocmask(SIG_BLOCK, &s, nullptr);
     yakala(SIGTSTP, dur);
-    if (terminal.duzenleniyor != 0 && terminal_onde())
+    if (terminal.ham_var != 0 && terminal_onde())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
     terminal.yeniden_ciz = 1;
+    terminal.durdu = 0;
     errno = e;
 }
 
-// Continued, by our own stop or another's: the editor's modes back (in the foreground only), the
-// line drawn anew.
+// Continued: the editor's modes back (in the foreground only), and the line drawn anew if it was
+// stopped, by our own Ctrl-Z or by another's stop after which the modes are no longer the editor's.
+// A continue that finds the program running (kill -CONT) changes nothing on the screen.
 void surdur(int)
 {
     const int e = errno;
-    if (terminal.duzenleniyor != 0 && terminal_onde())
+    termios simdi;
+    if (terminal.ham_var != 0 && terminal_onde() &&
+        (tcgetattr(STDIN_FILENO, &simdi) != 0 || !kipler_ayni(simdi, terminal.ham))) {
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
-    terminal.yeniden_ciz = 1;
+        terminal.yeniden_ciz = 1;
+    }
+    if (terminal.durdu != 0)
+        terminal.yeniden_ciz = 1;
     errno = e;
 }
 
@@ -173,15 +193,46 @@ void satir_basladi(sigset_t *acik)
     terminal.duzenleniyor = 1;
 }
 
-void satir_bitti(const sigset_t *acik)
+void satir_bitti(const sigset_t *acik) { sigprocmask(SIG_SETMASK, acik, nullptr); }
+
+bool kipleri_al()
 {
-    terminal.duzenleniyor = 0;
-    sigprocmask(SIG_SETMASK, acik, nullptr);
+    const sigset_t s = yalniz(SIGCONT);
+    sigset_t eski;
+    sigprocmask(SIG_BLOCK, &s, &eski);
+    const bool alindi = tcgetattr(STDIN_FILENO, &terminal.ham) == 0;
+    terminal.ham_var = alindi ? 1 : terminal.ham_var;
+    sigprocmask(SIG_SETMASK, &eski, nullptr);
+    return alindi;
 }
 
-bool kipleri_al() { return tcgetattr(STDIN_FILENO, &terminal.ham) == 0; }
+void kipleri_kur()
+{
+    if (terminal.ham_var != 0 && terminal_onde())
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham);
+}
 
-void kipleri_kur() { tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ham); }
+void kipleri_arada_tut(EditLine *el)
+{
+    // libedit's modes outside a line, set as each line ends: canonical, echoing, and the kernel's
+    // own editing keys, which would take what is typed before the next line begins
+    el_set(el, EL_SETTY, "-x", "-icanon", "-echo", "-echoe", "-echok", "-echonl", "-echoctl", "-echoprt", "-echoke",
+           "-iexten", nullptr);
+    terminal.duzenleniyor = 1; // libedit may set them at once
+}
+
+void kipleri_birak()
+{
+    if (terminal.duzenleniyor != 0 && terminal_onde())
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.ilk);
+    terminal.duzenleniyor = terminal.ham_var = 0;
+}
+
+bool terminal_gitti()
+{
+    termios t;
+    return tcgetattr(STDIN_FILENO, &t) != 0 && errno == EIO;
+}
 
 bool boyut_degisti()
 {
@@ -223,7 +274,9 @@ bool one_gec(int tuslar, unsigned char *tampon, std::size_t *son, std::size_t bo
     return true;
 }
 
-ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
+namespace {
+
+ssize_t terminalin_satiri(int tuslar, char *tampon, std::size_t boyut)
 {
     for (;;) {
         const ssize_t n = read(tuslar, tampon, boyut);
@@ -237,4 +290,21 @@ ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
         else if (errno != EINTR)
             return -1;
     }
+}
+
+} // namespace
+
+// The terminal's own modes for the line, the editor's back after it; a stop meanwhile leaves the
+// modes to the shell, as the line is the terminal's.
+ssize_t kendi_satiri(int tuslar, char *tampon, std::size_t boyut)
+{
+    const std::sig_atomic_t duzenleniyordu = terminal.duzenleniyor, ham_vardi = terminal.ham_var;
+    kipleri_birak();
+    const ssize_t n = terminalin_satiri(tuslar, tampon, boyut);
+    const int e = errno;
+    terminal.duzenleniyor = duzenleniyordu;
+    terminal.ham_var = ham_vardi;
+    kipleri_kur();
+    errno = e;
+    return n;
 }

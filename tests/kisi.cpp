@@ -207,6 +207,18 @@ void Kisi::yaz(const std::string &tuslar)
     }
 }
 
+void Kisi::hemen_yaz(const std::string &tuslar)
+{
+    std::size_t yazilan = 0;
+    for (int kez = 0; yazilan < tuslar.size() && kez < 100; ++kez) {
+        pollfd p = {ana_, POLLOUT, 0};
+        const ssize_t n = poll(&p, 1, 100) == 1 ? write(ana_, tuslar.data() + yazilan, tuslar.size() - yazilan) : -1;
+        if (n > 0)
+            yazilan += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(yazilan, tuslar.size()) << "the terminal took only part of the keys";
+}
+
 void Kisi::kapat()
 {
     close(ana_);

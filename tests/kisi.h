@@ -68,6 +68,9 @@ class Kisi {
     // there is an editor, only once it has the terminal: keys typed before are the terminal's own,
     // and an end of input among them would be lost, as it would be for a person that quick.
     void yaz(const std::string &tuslar);
+    // Types at once, without reading the screen or waiting for the editor: keys that arrive while
+    // the program is busy writing (a few bytes, which the terminal holds).
+    void hemen_yaz(const std::string &tuslar);
     // From now on the program reads without the editor (or Wine's console): keys are typed at once.
     void duzenleyicisiz() { duzenleyici_ = false; }
     // Ends its side of the terminal: a hang-up.

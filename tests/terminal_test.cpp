@@ -644,6 +644,7 @@ TEST(Duzenleme, AsiriPencereBellekYemez)
         kisi.boyutla(80, 24);
         kisi.yaz("+ 1 1\r");
         kisi.istemi_bekle(4);
+        kisi.duzenleyiciyi_bekle(); // the editor reads the last line again, in its own modes
         kisi.yaz("\x04");
         EXPECT_EQ(kisi.bitisini_bekle(), 0);
         for (const char *cevap : {"Cevap: 5\r", "Cevap: 6\r", "Cevap: 2\r"})
