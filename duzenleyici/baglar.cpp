@@ -6,8 +6,11 @@
 
 #include "duzenleyici/baglar.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <initializer_list>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,5 +144,39 @@ void son_baglar(EditLine *el)
     for (wchar_t r = L'0'; r <= L'9'; ++r) {
         const wchar_t tus[] = {L'\x1b', r, L'\0'};
         el_wset(el, EL_BIND, tus, L"hesap-rakam", nullptr);
+    }
+}
+
+// The user's editrc, as libedit reads it ($EDITRC, or ~/.editrc), when it is a regular file: a
+// FIFO nobody writes would stop the start, and the terminal itself would eat the first keys.
+void ayar_dosyasi(EditLine *el)
+{
+    const char *yol = std::getenv("EDITRC");
+    char ev[4096];
+    if (yol == nullptr) {
+        const char *dizin = std::getenv("HOME");
+        if (dizin == nullptr)
+            return;
+        const int n = std::snprintf(ev, sizeof ev, "%s/.editrc", dizin);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof ev)
+            return;
+        yol = ev;
+    }
+    struct stat dosya {};
+    if (stat(yol, &dosya) == 0 && S_ISREG(dosya.st_mode))
+        el_source(el, yol);
+}
+
+void kendi_tuslarini_al(EditLine *el, KendiTuslari *k)
+{
+    const struct {
+        const char *ad;
+        Eylem eylem;
+    } tuslar[] = {{"kl", Eylem::SOLA}, {"kr", Eylem::SAGA}, {"ku", Eylem::YUKARI}, {"kd", Eylem::ASAGI},
+                  {"kh", Eylem::BASA}, {"@7", Eylem::SONA}, {"kD", Eylem::SIL}};
+    for (const auto &t : tuslar) {
+        char *dizi = nullptr;
+        if (el_get(el, EL_GETTC, t.ad, &dizi, nullptr) == 0)
+            kendi_tusu_ekle(k, dizi, t.eylem);
     }
 }

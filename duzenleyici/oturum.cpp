@@ -30,7 +30,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/select.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 struct Duzenleyici {
@@ -265,26 +264,6 @@ const wchar_t *satir_al(Duzenleyici *d, int *uzunluk, const char *soru, std::siz
     return satir;
 }
 
-// The user's editrc, as libedit reads it ($EDITRC, or ~/.editrc), when it is a regular file: a
-// FIFO nobody writes would stop the start, and the terminal itself would eat the first keys.
-void ayar_dosyasi(EditLine *el)
-{
-    const char *yol = std::getenv("EDITRC");
-    char ev[4096];
-    if (yol == nullptr) {
-        const char *dizin = std::getenv("HOME");
-        if (dizin == nullptr)
-            return;
-        const int n = std::snprintf(ev, sizeof ev, "%s/.editrc", dizin);
-        if (n < 0 || static_cast<std::size_t>(n) >= sizeof ev)
-            return;
-        yol = ev;
-    }
-    struct stat dosya {};
-    if (stat(yol, &dosya) == 0 && S_ISREG(dosya.st_mode))
-        el_source(el, yol);
-}
-
 // libedit's settings for the dialogue's lines, the user's editrc among them.
 void kur(Duzenleyici *d)
 {
@@ -300,16 +279,7 @@ void kur(Duzenleyici *d)
     ilk_baglar(d->el);
     ayar_dosyasi(d->el);
     son_baglar(d->el);
-    const struct {
-        const char *ad;
-        Eylem eylem;
-    } tuslar[] = {{"kl", Eylem::SOLA}, {"kr", Eylem::SAGA}, {"ku", Eylem::YUKARI}, {"kd", Eylem::ASAGI},
-                  {"kh", Eylem::BASA}, {"@7", Eylem::SONA}, {"kD", Eylem::SIL}};
-    for (const auto &t : tuslar) {
-        char *dizi = nullptr;
-        if (el_get(d->el, EL_GETTC, t.ad, &dizi, nullptr) == 0)
-            kendi_tusu_ekle(&d->kendi_tuslari, dizi, t.eylem);
-    }
+    kendi_tuslarini_al(d->el, &d->kendi_tuslari);
     d->cozucu.kendi = &d->kendi_tuslari;
 }
 
