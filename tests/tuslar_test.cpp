@@ -181,6 +181,24 @@ TEST_F(Tuslar, Tablo)
           "2"},
          L"12"},
         {"the last character of Unicode", {"\xf4\x8f\xbf\xbf"}, L"\U0010ffff"},
+        {"NUL (Ctrl-Space) is a key",
+         {std::string("1\0"
+                      "2",
+                      3)},
+         std::wstring(L"1\0"
+                      L"2",
+                      3)},
+        {"a surrogate's bytes left out",
+         {"1\xed\xa0\x80"
+          "2"},
+         L"12"},
+        {"the Linux console's ESC [ [ cut by DEL, a key",
+         {"1\x1b[[\x7f"
+          "2"},
+         L"1\x7f"
+         L"2"},
+        {"the Linux console's ESC [ [ cut by Enter, a key", {"1\x1b[[\r"}, L"1\r"},
+        {"an SS3 with an intermediate left out", {"1\x1bO 2"}, L"12"},
     };
     for (const Durum &d : durumlar)
         EXPECT_EQ(coz(d.parcalar), d.tuslar) << d.ad;
@@ -274,8 +292,8 @@ TEST_F(Tuslar, TerminalinKendiTanimlari)
     EXPECT_EQ(coz({"1\x1b[P2\x1b[146q3"}), L"123") << "without the description";
 
     KendiTuslari k{};
-    for (const char *dizi :
-         {static_cast<const char *>(nullptr), "", "\x1b", "\x1b[", "ab", "\x1bx1", "\x1b[123456789012345~"})
+    for (const char *dizi : {static_cast<const char *>(nullptr), "", "\x1b", "\x1b[", "ab", "\x1bx1",
+                             "\x1b[1234567890123~", "\x1b[123456789012345~"})
         kendi_tusu_ekle(&k, dizi, Eylem::SIL);
     EXPECT_EQ(k.sayi, 0U);
     for (std::size_t i = 0; i < KENDI_EN_COK + 2; ++i)
