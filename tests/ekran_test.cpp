@@ -226,4 +226,24 @@ TEST(Ekran, BoyutlamaPencereKadar)
     EXPECT_EQ(kisi.bitisini_bekle(), 0);
 }
 
+// Typing or pasting at the end of a line that wraps keeps libedit's own drawing of each character:
+// what is written grows with the characters, not with the line once for each of them.
+TEST(Ekran, SondaYazmakSatiriYenidenCizmez)
+{
+    DUZENLEYICI_GEREK();
+    Kisi kisi;
+    kisi.istemi_bekle(1);
+    kisi.sessizligi_bekle();
+    const std::size_t once = kisi.ekran().size();
+    const std::string satir = "+ " + std::string(1500, '1'); // shorter than the window: see SatirGorundugudur
+    kisi.yaz(satir);
+    kisi.bekle(std::string(30, '1'));
+    kisi.sessizligi_bekle();
+    EXPECT_LT(kisi.ekran().size() - once, 2 * satir.size()) << kisi.kuyruk();
+    kisi.yaz("\x01\x0b+ 1 2\r"); // Ctrl-A Ctrl-K: the line emptied
+    kisi.bekle("Cevap: 3\r");
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0);
+}
+
 } // namespace
