@@ -227,7 +227,8 @@ TEST(Ekran, BoyutlamaPencereKadar)
 }
 
 // Typing or pasting at the end of a line that wraps keeps libedit's own drawing of each character:
-// what is written grows with the characters, not with the line once for each of them.
+// what is written grows with the characters, not with the line once for each of them; inside the
+// line, a run of characters is drawn at once.
 TEST(Ekran, SondaYazmakSatiriYenidenCizmez)
 {
     DUZENLEYICI_GEREK();
@@ -240,6 +241,12 @@ TEST(Ekran, SondaYazmakSatiriYenidenCizmez)
     kisi.bekle(std::string(30, '1'));
     kisi.sessizligi_bekle();
     EXPECT_LT(kisi.ekran().size() - once, 2 * satir.size()) << kisi.kuyruk();
+    // pasted at its start, it is drawn whole once for a run of characters, not once for each
+    const std::size_t sonda = kisi.ekran().size();
+    kisi.yaz("\x01" + std::string(300, '2'));
+    kisi.bekle(std::string(30, '2'));
+    kisi.sessizligi_bekle();
+    EXPECT_LT(kisi.ekran().size() - sonda, 20 * satir.size()) << kisi.kuyruk();
     kisi.yaz("\x01\x0b+ 1 2\r"); // Ctrl-A Ctrl-K: the line emptied
     kisi.bekle("Cevap: 3\r");
     kisi.yaz("\x04");
