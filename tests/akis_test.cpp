@@ -139,6 +139,24 @@ TEST(Akis, BosSatirlarSoruDegildir)
 #endif
 }
 
+// The terminal is given back as it was found at the end of the run, whether the exit key or Ctrl-D
+// ends it, where it started with modes the line editor changes for its session (stty -echoctl).
+TEST(Akis, TerminalBulunduguGibiKalir)
+{
+    DUZENLEYICI_GEREK();
+    for (const char *son : {"e\r", "\x04"}) {
+        Baslangic b;
+        b.yerel_kipsiz = ECHOCTL;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2 3\r");
+        kisi.istemi_bekle(2);
+        kisi.yaz(son);
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << testing::PrintToString(son);
+        EXPECT_TRUE(kisi.ayni_kipler()) << testing::PrintToString(son);
+    }
+}
+
 // At a terminal that reads its own lines (no editor: the C locale), with SIGHUP ignored: a hang-up
 // is a failed read, with the input's message, wherever it comes: while a key is awaited, in the
 // middle of a line, at a number, or while the program is stopped; and also where the hung-up
@@ -220,6 +238,44 @@ TEST(Akis, YazilamayanSoruBeklenmez)
     EXPECT_TRUE(ayni_baytlar(tam.substr(0, (yazilan - 1) * BUFSIZ), k.cikti));
     EXPECT_EQ(k.hata, CIKTI_HATASI);
     EXPECT_EQ(k.durum, 1);
+}
+
+// Standard output a terminal that hangs up after the first question (not the program's own, so no
+// SIGHUP), standard input a pipe that stays open: the question after the next key cannot be
+// written, and the run ends there with the output's message instead of waiting for the pipe.  At
+// a terminal the C library writes each line as it is put, so the failure comes before the flush
+// that precedes the read, which then has nothing left to write.
+TEST(Akis, KapananCiktiGirdiBeklemez)
+{
+#ifdef WINE
+    GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+#endif
+    const int ana = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(ana, 0);
+    ASSERT_EQ(grantpt(ana), 0);
+    ASSERT_EQ(unlockpt(ana), 0);
+    const int uc = open(ptsname(ana), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(uc, 0);
+    int g[2], h[2];
+    ASSERT_EQ(pipe2(g, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(h, O_CLOEXEC), 0);
+    const pid_t pid = baslat(g[0], uc, h[1], NOKTA);
+    close(g[0]);
+    close(uc);
+    close(h[1]);
+    const auto son = Saat::now() + 20s;
+    std::string ekran;
+    while (ekran.find("Girin.(Çıkış") == std::string::npos && Saat::now() < son) {
+        const std::string parca = oku(ana, 4096, Saat::now() + 100ms);
+        ekran += parca;
+    }
+    EXPECT_NE(ekran.find("Girin.(Çıkış"), std::string::npos) << ekran;
+    close(ana);
+    ASSERT_EQ(write(g[1], "+", 1), 1);
+    EXPECT_EQ(bitisi_bekle(pid, son), 1);
+    EXPECT_EQ(oku(h[0], 4096, Saat::now() + 5s), CIKTI_HATASI);
+    close(g[1]);
+    close(h[0]);
 }
 
 // No memory for a stream of the program's own functions at the start (fopencookie, or funopen,

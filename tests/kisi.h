@@ -43,6 +43,7 @@ struct Baslangic {
     int cikti = -1;                            // standard output goes there (a descriptor), not to the terminal
     bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
     bool denetimsiz = false;                   // not the session's controlling terminal, as under su -c or setsid
+    tcflag_t yerel_kipsiz = 0;                 // local modes the terminal starts without, as after stty -echoctl
 };
 
 class Kisi {
