@@ -6,9 +6,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +154,121 @@ TEST(Baslangic, DenetlemeyenTerminal)
     kisi.yaz("e\r");
     EXPECT_EQ(kisi.bitisini_bekle(), 0) << kisi.kuyruk();
     EXPECT_TRUE(kisi.ayni_kipler());
+}
+
+// Terminals whose descriptions give few of the keys the editor binds (vt100: the cursor keys alone,
+// in their SS3 form) or all of them in forms of their own (aixterm's Delete, ESC [ P): the editor
+// starts, and each key does its job.
+TEST(Baslangic, AzTusluTerminaller)
+{
+    DUZENLEYICI_GEREK();
+    const struct {
+        const char *term, *tuslar, *cevap;
+    } durumlar[] = {
+        {"vt100", "+ 12\x1bOD3\r4\r", "Cevap: 136"},
+        {"aixterm", "+ 123\x1b[D\x1b[P 4\r", "Cevap: 16"},
+        {"aixterm", "+ 12\x1b[D\x1b[D\x1b[C3\r4\r", "Cevap: 136"},
+    };
+    for (const auto &d : durumlar) {
+        if (std::system(("infocmp "s + d.term + " >/dev/null 2>&1").c_str()) != 0) {
+            std::printf("no terminfo for %s here (Debian: ncurses-term), not tried\n", d.term);
+            continue;
+        }
+        Baslangic b;
+        b.term = d.term;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.duzenleyiciyi_bekle();
+        kisi.yaz(d.tuslar);
+        kisi.bekle(d.cevap);
+        kisi.istemi_bekle(2);
+        kisi.duzenleyiciyi_bekle(); // Ctrl-D is the editor's, not the terminal's between two lines
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << d.term << "; the screen's end:\n" << kisi.kuyruk();
+        EXPECT_TRUE(kisi.ayni_kipler()) << d.term;
+    }
+}
+
+// Without EDITRC, the editrc is the one in the user's home: its bindings hold (^W to the line's
+// start instead of a word's deletion).
+TEST(Baslangic, EvdekiAyarOkunur)
+{
+    DUZENLEYICI_GEREK();
+    if (std::getenv("EDITRC") != nullptr)
+        GTEST_SKIP() << "EDITRC is set here, and would be read instead";
+    char ev[] = "/tmp/hesap-ev-XXXXXX";
+    ASSERT_NE(mkdtemp(ev), nullptr);
+    const std::string ayar = ev + "/.editrc"s;
+    std::ofstream(ayar) << "bind ^W ed-move-to-beg\n";
+    Baslangic b;
+    b.ortam = {"HOME="s + ev};
+    Kisi kisi(b);
+    kisi.istemi_bekle(1);
+    kisi.yaz("2 3\x17+ \r");
+    kisi.bekle("Cevap: 5");
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0) << kisi.kuyruk();
+    unlink(ayar.c_str());
+    rmdir(ev);
+}
+
+// The bound of the window the editor takes is inclusive: 2^19 cells get it, one row more does not.
+TEST(Baslangic, PencereSiniri)
+{
+    DUZENLEYICI_GEREK();
+    for (const unsigned short satir : {512, 513}) {
+        Baslangic b;
+        b.satirlar = satir;
+        b.sutunlar = 1024;
+        b.duzenleyicisiz = satir > 512;
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        EXPECT_EQ(kisi.kendi_satirlari(), satir > 512) << satir << " rows";
+        kisi.yaz("+ 2 3\r");
+        kisi.bekle("Cevap: 5");
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << satir << " rows";
+    }
+}
+
+// The terminal opened again for the keys is closed where the editor is not used: the program then
+// holds one descriptor of the terminal fewer than with the editor (a tool it runs under, such as
+// memcheck, may hold some of its own).
+TEST(Baslangic, KullanilmayanTerminalKapanir)
+{
+    DUZENLEYICI_GEREK();
+    auto terminalde = [](pid_t pid) {
+        const std::string dizin = "/proc/" + std::to_string(pid) + "/fd";
+        char hedef[256], ilk[256];
+        const ssize_t n = readlink((dizin + "/0").c_str(), ilk, sizeof ilk - 1);
+        if (n <= 0)
+            return -1;
+        ilk[n] = '\0';
+        int sayi = 0;
+        DIR *d = opendir(dizin.c_str());
+        for (dirent *e = d != nullptr ? readdir(d) : nullptr; e != nullptr; e = readdir(d)) {
+            const ssize_t k = readlink((dizin + "/" + e->d_name).c_str(), hedef, sizeof hedef - 1);
+            if (k > 0 && std::string(hedef, static_cast<std::size_t>(k)) == ilk)
+                ++sayi;
+        }
+        if (d != nullptr)
+            closedir(d);
+        return sayi;
+    };
+    int sayilar[2] = {};
+    for (const int dumb : {0, 1}) {
+        Baslangic b;
+        b.term = dumb != 0 ? "dumb" : "xterm";
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.sessizligi_bekle();
+        sayilar[dumb] = terminalde(kisi.program());
+        if (sayilar[dumb] < 0)
+            GTEST_SKIP() << "no /proc to read the program's descriptors from";
+        kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), 0) << b.term;
+    }
+    EXPECT_EQ(sayilar[1], sayilar[0] - 1) << "descriptors of the terminal with the editor and with TERM=dumb";
 }
 
 } // namespace

@@ -223,3 +223,47 @@ TEST(Bekleme, OndenYazilanSatirlar)
 }
 
 } // namespace
+
+namespace {
+
+// The lines the terminal reads itself once the window has grown past the editor's bound: Ctrl-D
+// ends the input as it does elsewhere, a hang-up is a read error (status 1 and its message), and
+// neither the wait for the keys nor a failed read spins.
+TEST(Bekleme, AsiriPenceredeTerminalinSatirlari)
+{
+    DUZENLEYICI_GEREK();
+    const std::vector<std::string> ariza = arizali("");
+    for (const bool kapanir : {false, true}) {
+        const std::string ad = kapanir ? "a hang-up" : "Ctrl-D";
+        Sayac beklemeler("HESAP_BEKLEMELER");
+        Baslangic b;
+        b.sighup_yok = b.hata_boruya = true;
+        if (!ariza.empty()) {
+            b.ortam = ariza;
+            b.ortam.push_back(beklemeler.ortam());
+        }
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz("+ 2 3\r");
+        kisi.istemi_bekle(2);
+        kisi.boyutla(8000, 8000); // while the editor waits: it goes on in the size it had
+        kisi.yaz("* 2 3\r");
+        kisi.istemi_bekle(3);
+        kisi.duzenleyicisiz(); // the next line is the terminal's own
+        kisi.sessizligi_bekle();
+        const long once = beklemeler.deger();
+        std::this_thread::sleep_for(1s);
+        if (!ariza.empty()) {
+            EXPECT_LE(beklemeler.deger() - once, 5) << "waits for a key over a second; " << ad;
+        }
+        if (kapanir)
+            kisi.kapat();
+        else
+            kisi.yaz("\x04");
+        EXPECT_EQ(kisi.bitisini_bekle(), kapanir ? 1 : 0) << ad;
+        EXPECT_EQ(kisi.hata(), kapanir ? GIRDI_HATASI : "") << ad;
+        EXPECT_LT(kisi.islemci(), 0.5) << "seconds of CPU, a second of it waiting; " << ad;
+    }
+}
+
+} // namespace

@@ -40,7 +40,9 @@ Kisi::Kisi(const Baslangic &b)
     gorunen_.boyutla(pencere.ws_row, pencere.ws_col);
 #endif
 #if defined(WINE) || defined(HESAP_SATIR_DUZENLEME)
-    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr && std::strcmp(b.term, "xterm") == 0;
+    // the terminals libedit can edit on (the Linux console's description is ncurses-base's too)
+    duzenleyici_ = !b.duzenleyicisiz && b.terminal_yereli != nullptr &&
+                   (std::strcmp(b.term, "xterm") == 0 || std::strcmp(b.term, "linux") == 0);
 #endif
     int rapor[2];
     EXPECT_EQ(pipe2(rapor, O_CLOEXEC), 0);
@@ -61,6 +63,11 @@ Kisi::Kisi(const Baslangic &b)
     std::vector<std::string> arg;
 #if defined(WINE)
     arg = {WINE, HESAP};
+    if (b.kod_sayfasi) {
+        std::string yol = "Z:" HESAP;
+        std::replace(yol.begin(), yol.end(), '/', '\\');
+        arg = {WINE, "cmd", "/c", "chcp 1>&2 & " + yol + " & chcp 1>&2"};
+    }
 #elif defined(SARMALAYICI)
     // under memcheck, as baslat runs it: its findings change the exit status.  Not as a job, in
     // the foreground or the background: the stops of valgrind's process did not reach the
@@ -106,8 +113,18 @@ Kisi::Kisi(const Baslangic &b)
             dup2(yazilir, 0);
             close(yazilir);
         }
+        if (b.girdi >= 0)
+            dup2(b.girdi, 0);
         if (b.cikti >= 0)
             dup2(b.cikti, 1);
+        if (b.kesme_tusu_yok) {
+            termios t;
+            tcgetattr(fd, &t);
+            t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+            tcsetattr(fd, TCSANOW, &t);
+        }
+        if (fd > 2)
+            close(fd); // the program holds the terminal by its standard descriptors alone
         for (int s : {SIGINT, SIGTSTP, SIGTTOU, SIGTTIN, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
         if (b.sighup_yok)
@@ -195,6 +212,18 @@ void Kisi::yaz(const std::string &tuslar)
     }
 }
 
+void Kisi::hemen_yaz(const std::string &tuslar)
+{
+    std::size_t yazilan = 0;
+    for (int kez = 0; yazilan < tuslar.size() && kez < 100; ++kez) {
+        pollfd p = {ana_, POLLOUT, 0};
+        const ssize_t n = poll(&p, 1, 100) == 1 ? write(ana_, tuslar.data() + yazilan, tuslar.size() - yazilan) : -1;
+        if (n > 0)
+            yazilan += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(yazilan, tuslar.size()) << "the terminal took only part of the keys";
+}
+
 void Kisi::kapat()
 {
     close(ana_);
@@ -233,6 +262,18 @@ int Kisi::bitisini_bekle()
     islemci_ = static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
                static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+}
+
+bool Kisi::bitti(std::chrono::milliseconds ara)
+{
+    const auto son = Saat::now() + ara;
+    do {
+        siginfo_t s{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &s, WEXITED | WNOHANG | WNOWAIT) == 0 && s.si_pid == pid_)
+            return true;
+        cek(10);
+    } while (Saat::now() < son);
+    return false;
 }
 
 bool Kisi::ayni_kipler() const
@@ -285,11 +326,23 @@ void Kisi::boyutla(unsigned short sutun, unsigned short satir)
     ioctl(ana_, TIOCSWINSZ, &w);
 }
 
+namespace {
+
+volatile std::sig_atomic_t one_alinacak; // the shell-like parent's fg, asked for by SIGUSR1
+
+void one_al_istendi(int) { one_alinacak = 1; }
+
+} // namespace
+
 // A shell, for as much as the tests need of one: the program runs in a process group of its own
-// that has the terminal (or, in the background, does not), and each stop is reported.
+// that has the terminal (or, in the background, does not, until fg), and each stop is reported.
 void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yok, bool ttou_yok)
 {
     signal(SIGTTOU, SIG_IGN);
+    struct sigaction fg = {};
+    fg.sa_handler = one_al_istendi;
+    sigemptyset(&fg.sa_mask);
+    sigaction(SIGUSR1, &fg, nullptr);
     const pid_t is = fork();
     if (is == 0) {
         // both sides take the terminal, as shells do: a child that ran ahead of the parent would
@@ -308,7 +361,20 @@ void Kisi::kabuk_ol(int rapor, char **argv, char **envp, bool arka, bool ttin_yo
     if (write(rapor, &is, sizeof is) != static_cast<ssize_t>(sizeof is))
         _exit(126);
     int w;
-    while (waitpid(is, &w, WUNTRACED) == is && WIFSTOPPED(w)) {
+    for (;;) {
+        // looked at between short waits: a request that came just before a wait would be missed
+        if (one_alinacak != 0) {
+            one_alinacak = 0;
+            tcsetpgrp(STDIN_FILENO, is);
+            kill(-is, SIGCONT);
+        }
+        const pid_t r = waitpid(is, &w, WUNTRACED | WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            usleep(5000);
+            continue;
+        }
+        if (r != is || !WIFSTOPPED(w))
+            break;
         termios t;
         tcgetattr(STDIN_FILENO, &t);
         const char c = (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO) ? 'D' : 'H';

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -40,7 +41,9 @@ struct Baslangic {
     bool hata_boruya = false;                  // standard error into a pipe, to be read after a hang-up
     unsigned short satirlar = 0, sutunlar = 0; // the window at the start, if not the usual one
     bool duzenleyicisiz = false;               // no editor is to take the terminal: keys are typed at once
-    int cikti = -1;                            // standard output goes there (a descriptor), not to the terminal
+    int girdi = -1, cikti = -1;                // standard input, output come from, go there (descriptors)
+    bool kesme_tusu_yok = false;               // the terminal's own interrupt key off (stty -isig): Ctrl-C is a key
+    bool kod_sayfasi = false;                  // Windows: cmd /c "chcp & hesap.exe & chcp", chcp's to standard error
     bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
     bool denetimsiz = false;                   // not the session's controlling terminal, as under su -c or setsid
     tcflag_t yerel_kipsiz = 0;                 // local modes the terminal starts without, as after stty -echoctl
@@ -66,6 +69,9 @@ class Kisi {
     // there is an editor, only once it has the terminal: keys typed before are the terminal's own,
     // and an end of input among them would be lost, as it would be for a person that quick.
     void yaz(const std::string &tuslar);
+    // Types at once, without reading the screen or waiting for the editor: keys that arrive while
+    // the program is busy writing (a few bytes, which the terminal holds).
+    void hemen_yaz(const std::string &tuslar);
     // From now on the program reads without the editor (or Wine's console): keys are typed at once.
     void duzenleyicisiz() { duzenleyici_ = false; }
     // Ends its side of the terminal: a hang-up.
@@ -75,6 +81,9 @@ class Kisi {
     // What the program wrote to standard error, where it went into a pipe.
     std::string hata();
     int bitisini_bekle();
+    // Whether the program has ended within ara, reading the screen meanwhile; it is left to
+    // bitisini_bekle to collect.
+    bool bitti(std::chrono::milliseconds ara);
     bool ayni_kipler() const;
     // The terminal's modes put back as they were found, as a shell does when its job stops.
     void kiplere_don() const;
@@ -86,6 +95,8 @@ class Kisi {
     void duzenleyiciyi_bekle();
     // Waits until the shell-like parent has seen the program stop.
     void durusu_bekle();
+    // fg: the shell-like parent gives the job the terminal and continues it.
+    void one_al() const { kill(pid_, SIGUSR1); }
     // What the shell-like parent saw at each stop: 'D' the terminal given back, 'H' still raw.
     const std::string &duruslar() const { return duruslar_; }
     // The window resized, as a terminal does it: what the program wrote before is drawn in the old

@@ -17,7 +17,7 @@
 #                     [--calisma DIR] [--rapor FILE] [--ayar=-DNAME=VALUE ...]
 #
 #   -j N          workers (default 4); each builds with one job and runs the tests one at a time
-#   --dosya FILE  only these source files (names at the top of the tree, e.g. duzenleyici.cpp)
+#   --dosya FILE  only these source files (paths in the tree, e.g. duzenleyici/tuslar.cpp)
 #   --orneklem K  a random one in K of each file's mutants (with --tohum S the same ones each time)
 #   --liste       print the mutants only, build nothing
 #   --surum COMMIT  mutate that commit's tree, tests included, instead of the working tree's
@@ -170,10 +170,14 @@ def etkin_satirlar(yapi, src, dosya):
 
 
 def kaynak_dosyalari(yapi, kaynak):
-    """The files at the top of the tree that the build compiles."""
+    """The program's files that the build compiles: those of the tree but its tests, benchmarks
+    and fuzzing, as paths in the tree."""
     komutlar = json.loads((yapi / 'compile_commands.json').read_text())
+    kok = kaynak.resolve()
     dosyalar = {Path(k['file']).resolve() for k in komutlar}
-    return sorted(d.name for d in dosyalar if d.parent == kaynak.resolve())
+    return sorted(str(d.relative_to(kok)) for d in dosyalar
+                  if kok in d.parents and d.relative_to(kok).parts[0] not in ('tests', 'bench', 'fuzz')
+                  and 'googletest' not in d.parts)
 
 
 def calistir(komut, **kw):

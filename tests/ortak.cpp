@@ -216,8 +216,9 @@ Kosu calistir(int girdi, int yerel, int cikti, const std::vector<std::string> &a
     Kosu k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam, beklenen);
 #ifdef WINE
     // About one start in a thousand, Wine makes a process that never runs: one that printed
-    // nothing at all, not even the banner, is started once more.
-    if (k.cikti.empty() && k.hata.empty() && cikti == BORU) {
+    // nothing at all, not even the banner, is started once more; so is one whose output went
+    // elsewhere, that failed without a word on standard error, as the program never does.
+    if (k.cikti.empty() && k.hata.empty() && (cikti == BORU || k.durum != 0)) {
         lseek(girdi, 0, SEEK_SET);
         k = tek_kosu(girdi, yerel, cikti, argumanlar, sigpipe_varsayilan, bellek_kb, ek_ortam, beklenen);
     }

@@ -13,19 +13,21 @@ namespace {
 // Stopped and continued by another process (or only continued) while a line is typed, with the
 // terminal's modes put back to cooked by the shell meanwhile or left as the stop found them: the
 // line goes on in the editor's own modes (Backspace is the editor's, not the terminal's), and
-// Ctrl-C then still ends the program with the terminal as it was found.
+// Ctrl-C then still ends the program with the terminal as it was found.  The line and its question
+// are drawn again only where something else had the terminal meanwhile: continues that find the
+// program running, or a stop that left the editor's modes, draw nothing.
 TEST(Sinyal, DisaridanDurupSurer)
 {
     DUZENLEYICI_GEREK();
     const struct {
         const char *ad;
         int durdur; // the signal that stops it, 0 for none
-        bool kabuk_kipleri;
+        bool kabuk_kipleri, cizilir;
     } durumlar[] = {
-        {"SIGCONT alone", 0, false},
-        {"SIGSTOP, modes put back by the shell, SIGCONT", SIGSTOP, true},
-        {"SIGSTOP, modes left, SIGCONT", SIGSTOP, false},
-        {"SIGTSTP, modes put back by the shell, SIGCONT", SIGTSTP, true},
+        {"SIGCONT alone, three times", 0, false, false},
+        {"SIGSTOP, modes put back by the shell, SIGCONT", SIGSTOP, true, true},
+        {"SIGSTOP, modes left, SIGCONT", SIGSTOP, false, false},
+        {"SIGTSTP, modes put back by the shell, SIGCONT", SIGTSTP, true, true},
     };
     for (const auto &d : durumlar) {
         Baslangic b;
@@ -41,8 +43,15 @@ TEST(Sinyal, DisaridanDurupSurer)
             if (d.kabuk_kipleri)
                 kisi.kiplere_don();
         }
-        kill(kisi.program(), SIGCONT);
-        kisi.bekle("+ 2", cizilen + 1); // drawn again: a person types on
+        for (int i = 0; i < (d.durdur == 0 ? 3 : 1); ++i)
+            kill(kisi.program(), SIGCONT);
+        if (d.cizilir) {
+            kisi.bekle("+ 2", cizilen + 1); // drawn again: a person types on
+        } else {
+            kisi.sessizligi_bekle();
+            EXPECT_EQ(kisi.gorulme("+ 2"), cizilen) << d.ad << "; the screen's end:\n" << kisi.kuyruk();
+            EXPECT_EQ(kisi.gorulme("Girin.(Çıkış için:E,Yardım İçin:H)"), 1u) << d.ad;
+        }
         kisi.yaz("\x7f"
                  "3 4\r");
         kisi.bekle("Cevap: 7"); // the question drawn again is no answer yet

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -424,7 +425,12 @@ TEST(Duzenleme, SonlandiranSinyalTerminaliBirakir)
     DUZENLEYICI_GEREK();
     std::vector<int> sinyaller = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTERM};
 #if !defined(CALISTIRICI)
-    sinyaller.push_back(SIGRTMIN + 3); // qemu-user maps the real-time signals to others of its own
+    // (qemu-user maps the real-time signals to others of its own; valgrind keeps the last for itself)
+    for (const int s : {SIGRTMIN, SIGRTMIN + 3})
+        sinyaller.push_back(s);
+#if !defined(SARMALAYICI)
+    sinyaller.push_back(SIGRTMAX);
+#endif
 #endif
     for (const int sinyal : sinyaller) {
         Kisi kisi;
@@ -564,6 +570,31 @@ TEST(Duzenleme, ArkadakiIsTerminaleDokunmaz)
     }
 }
 
+// Keys typed while the job waits in the background, stopped at its read, are read once it is
+// brought to the foreground (fg), as they were typed, with nothing before them.
+TEST(Duzenleme, ArkadayakenYazilanlarOndeOkunur)
+{
+    DUZENLEYICI_GEREK();
+    Baslangic b;
+    b.kip = Baslangic::ARKA;
+    b.duzenleyicisiz = true; // the terminal is the shell's while the job is stopped
+    Kisi kisi(b);
+    kisi.durusu_bekle();
+    kisi.yaz("+ 2 3\r");
+    kisi.one_al();
+    kisi.bekle("Cevap: 5");
+    kisi.istemi_bekle(2);
+    kisi.duzenleyiciyi_bekle();
+    kisi.yaz("* 4 5\r");
+    kisi.bekle("Cevap: 20");
+    kisi.istemi_bekle(3);
+    kisi.duzenleyiciyi_bekle();
+    kisi.yaz("\x04");
+    EXPECT_EQ(kisi.bitisini_bekle(), 0) << kisi.kuyruk();
+    EXPECT_EQ(kisi.gorulme("Cevap:"), 2U) << kisi.kuyruk();
+    EXPECT_EQ(kisi.gorulme(YANLIS), 0U) << kisi.kuyruk();
+}
+
 // An editrc that is not a regular file is not read: a FIFO nobody writes to would hold the start.
 TEST(Duzenleme, DosyaOlmayanAyarOkunmaz)
 {
@@ -613,6 +644,7 @@ TEST(Duzenleme, AsiriPencereBellekYemez)
         kisi.boyutla(80, 24);
         kisi.yaz("+ 1 1\r");
         kisi.istemi_bekle(4);
+        kisi.duzenleyiciyi_bekle(); // the editor reads the last line again, in its own modes
         kisi.yaz("\x04");
         EXPECT_EQ(kisi.bitisini_bekle(), 0);
         for (const char *cevap : {"Cevap: 5\r", "Cevap: 6\r", "Cevap: 2\r"})
@@ -788,6 +820,108 @@ TEST(Konsol, TurkceHarflerBozulmaz)
                 << "not on the screen: " << beklenen << "\nthe screen:\n"
                 << metin;
         }
+}
+
+// The code pages the console shows before the run and after it (cmd's chcp, on standard error);
+// the session given is played meanwhile.
+std::pair<std::string, std::string> kod_sayfalari(Baslangic b, const std::function<void(Kisi &)> &oturum)
+{
+    b.kod_sayfasi = true;
+    Kisi kisi(b);
+    oturum(kisi);
+    kisi.bitisini_bekle();
+    const std::string metin = ekrandaki_metin(kisi.ekran()), etiket = "Active code page: ";
+    std::vector<std::string> sayfalar;
+    for (std::size_t i = metin.find(etiket); i != std::string::npos; i = metin.find(etiket, i + 1)) {
+        const std::size_t bas = i + etiket.size();
+        sayfalar.push_back(metin.substr(bas, metin.find_first_not_of("0123456789", bas) - bas));
+    }
+    EXPECT_EQ(sayfalar.size(), 2u) << metin;
+    sayfalar.resize(2);
+    EXPECT_NE(sayfalar[0], "65001") << "the console is UTF-8 already: nothing to give back";
+    return {sayfalar[0], sayfalar[1]};
+}
+
+// Ctrl-C at each of the three reads ends the program as Windows ends a console program then:
+// with STATUS_CONTROL_C_EXIT (0xC000013A, of which Wine gives the low byte as the exit status),
+// nothing more written (no answer from the cells kept, no prompt), and the console's code page
+// given back.  The terminal's own interrupt key is off, so that Ctrl-C reaches Wine's console as
+// a key, as a Windows console gets it.  Wine drops a Ctrl-C that comes before the console's read
+// begins (Windows runs the control handler then, which ends the program the same way), so it is
+// typed again until the program ends.
+void ctrl_c(Kisi &kisi)
+{
+    const auto son = Saat::now() + 20s;
+    do
+        kisi.yaz("\x03");
+    while (!kisi.bitti(100ms) && Saat::now() < son);
+}
+
+TEST(Konsol, CtrlCProgramiBitirir)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the console of the Windows build";
+#endif
+    const struct {
+        const char *yazilan, *soru;
+    } durumlar[] = {
+        {"", "Girin.(Çıkış için:E,Yardım İçin:H)"}, {"+\r", "1.Sayıyı Girin."}, {"+ 4\r", "2.Sayıyı Girin."}};
+    Baslangic b;
+    b.kesme_tusu_yok = true;
+    for (const auto &d : durumlar) {
+        Kisi kisi(b);
+        kisi.istemi_bekle(1);
+        kisi.yaz(d.yazilan);
+        kisi.bekle(d.soru);
+        ctrl_c(kisi);
+        EXPECT_EQ(kisi.bitisini_bekle(), 0x3A) << "typed: " << testing::PrintToString(std::string(d.yazilan));
+        const std::string metin = ekrandaki_metin(kisi.ekran());
+        const std::string sonra = metin.substr(metin.rfind(d.soru) + std::strlen(d.soru));
+        EXPECT_EQ(sonra.find_first_not_of(" \n"), std::string::npos) << "written after Ctrl-C: " << sonra;
+    }
+    const auto [once, sonra] = kod_sayfalari(b, [](Kisi &kisi) {
+        kisi.istemi_bekle(1);
+        kisi.yaz("+\r");
+        kisi.bekle("1.Sayıyı Girin.");
+        ctrl_c(kisi);
+    });
+    EXPECT_EQ(once, sonra) << "the code page after Ctrl-C";
+}
+
+// Standard error alone at the console, as in hesap.exe < betik.txt | more after q: the message
+// that standard output cannot be written shows its letters, and the code page is given back.
+TEST(Konsol, YalnizHataKonsolda)
+{
+#ifndef WINE
+    GTEST_SKIP() << "the console of the Windows build";
+#endif
+    auto baslangic = [](int girdi, int cikti) {
+        Baslangic b;
+        b.girdi = girdi;
+        b.cikti = cikti;
+        b.duzenleyicisiz = true;
+        return b;
+    };
+    int boru[2];
+    ASSERT_EQ(pipe2(boru, O_CLOEXEC), 0);
+    close(boru[0]); // the reader gone
+    const int girdi = dosya("+ 2 3\ne\n");
+    {
+        Kisi kisi(baslangic(girdi, boru[1]));
+        EXPECT_EQ(kisi.bitisini_bekle(), 1);
+        // Wine's console may move the cursor over a space instead of writing it
+        auto bosluksuz = [](std::string s) {
+            s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+            return s;
+        };
+        const std::string metin = bosluksuz(ekrandaki_metin(kisi.ekran()));
+        EXPECT_NE(metin.find(bosluksuz(CIKTI_HATASI)), std::string::npos) << metin;
+    }
+    lseek(girdi, 0, SEEK_SET);
+    const auto [once, sonra] = kod_sayfalari(baslangic(girdi, boru[1]), [](Kisi &) {});
+    EXPECT_EQ(once, sonra) << "the code page after the message";
+    close(girdi);
+    close(boru[1]);
 }
 
 } // namespace
