@@ -204,11 +204,17 @@ void akis_ac(Akis *a)
         terminal.duzenleyici = a->duzenleyici;
 #if defined(HESAP_STDOUT_ATANIR)
         terminal.cikti = &cikti_durumu;
-        cikti_durumu.satir_tut = true;
 #endif
-        if (std::FILE *girdi = okuma_akisi<satir_oku>(&terminal))
+        if (std::FILE *girdi = okuma_akisi<satir_oku>(&terminal)) {
+#if defined(HESAP_STDOUT_ATANIR)
+            cikti_durumu.satir_tut = true;
+#endif
             a->girdi = girdi;
-        return;
+            return;
+        }
+        // With no stream to hand its lines out, the editor would only hold the terminal: given
+        // back, the terminal reads its own lines.
+        akis_kapat(a);
     }
 #endif
     if (std::FILE *girdi = okuma_akisi<girdi_oku>(nullptr))
