@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What the stream layer does for the dialogue: the question it keeps for the editor to draw again,
-// hang-ups and ends of input where the terminal reads its own lines, a question whose output
-// failed, and a start without streams of the program's own.
+// the terminal given back at the end, hang-ups and ends of input where the terminal reads its own
+// lines, output that fails while input is still to come, and a start without streams of the
+// program's own.
 #include "kisi.h"
 #include "ortak.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -242,9 +243,10 @@ TEST(Akis, YazilamayanSoruBeklenmez)
 
 // Standard output a terminal that hangs up after the first question (not the program's own, so no
 // SIGHUP), standard input a pipe that stays open: the question after the next key cannot be
-// written, and the run ends there with the output's message instead of waiting for the pipe.  At
-// a terminal the C library writes each line as it is put, so the failure comes before the flush
-// that precedes the read, which then has nothing left to write.
+// written, and the run ends there with the output's message instead of waiting for the pipe.
+// Where standard output is the C library's own stream (the portable layer), a terminal gets each
+// line written as it is put: the failure comes before the flush that precedes the read, which
+// then has nothing left to write, and the stream's error must stop the read all the same.
 TEST(Akis, KapananCiktiGirdiBeklemez)
 {
 #ifdef WINE
@@ -281,8 +283,8 @@ TEST(Akis, KapananCiktiGirdiBeklemez)
 // No memory for a stream of the program's own functions at the start (fopencookie, or funopen,
 // fails for its output, its input, or both): the dialogue reads and writes through the C
 // library's own streams, flushing before every read, with the very bytes on a pipe; at a terminal
-// the editor keeps its lines where only the output's stream is missing, and the terminal reads its
-// own where the input's is.
+// the editor keeps its lines where only the output's stream is missing, and where the input's is,
+// the editor gives the terminal back, which reads its own lines.
 TEST(Akis, KendiAkisiYoksa)
 {
     KENDI_AKISI_GEREK("has no streams of its own");
