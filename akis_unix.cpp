@@ -63,33 +63,18 @@ struct Cikti {
     size_t tam_boyu, acik_boyu;
 };
 
-static void ekle(char *hedef, size_t *boy, const char *veri, size_t n)
-{
-    const size_t sigan = n < 256 - *boy ? n : 256 - *boy;
-    std::memcpy(hedef + *boy, veri, sigan);
-    *boy += sigan;
-}
-
-// The last whole line and the open one after it, from what is written now.
+// The last whole line and the open one after it, wherever the C library's buffers cut them: a
+// line feed closes the open line, any other byte adds to it, up to its bound.
 static void satiri_tut(Cikti *c, const char *veri, size_t boyut)
 {
-    size_t son = boyut;
-    while (son > 0 && veri[son - 1] != '\n')
-        --son;
-    if (son == 0) {
-        ekle(c->acik, &c->acik_boyu, veri, boyut);
-        return;
+    for (size_t i = 0; i < boyut; ++i) {
+        if (veri[i] == '\n') {
+            std::memcpy(c->tam, c->acik, c->tam_boyu = c->acik_boyu);
+            c->acik_boyu = 0;
+        } else if (c->acik_boyu < sizeof c->acik) {
+            c->acik[c->acik_boyu++] = veri[i];
+        }
     }
-    size_t bas = son - 1;
-    while (bas > 0 && veri[bas - 1] != '\n')
-        --bas;
-    if (bas == 0)
-        std::memcpy(c->tam, c->acik, c->tam_boyu = c->acik_boyu);
-    else
-        c->tam_boyu = 0;
-    ekle(c->tam, &c->tam_boyu, veri + bas, son - 1 - bas);
-    c->acik_boyu = 0;
-    ekle(c->acik, &c->acik_boyu, veri + son, boyut - son);
 }
 
 // All of it, or an error: a short count would mark the stream failed.  After one failure nothing
@@ -219,11 +204,17 @@ void akis_ac(Akis *a)
         terminal.duzenleyici = a->duzenleyici;
 #if defined(HESAP_STDOUT_ATANIR)
         terminal.cikti = &cikti_durumu;
-        cikti_durumu.satir_tut = true;
 #endif
-        if (std::FILE *girdi = okuma_akisi<satir_oku>(&terminal))
+        if (std::FILE *girdi = okuma_akisi<satir_oku>(&terminal)) {
+#if defined(HESAP_STDOUT_ATANIR)
+            cikti_durumu.satir_tut = true;
+#endif
             a->girdi = girdi;
-        return;
+            return;
+        }
+        // With no stream to hand its lines out, the editor would only hold the terminal: given
+        // back, the terminal reads its own lines.
+        akis_kapat(a);
     }
 #endif
     if (std::FILE *girdi = okuma_akisi<girdi_oku>(nullptr))

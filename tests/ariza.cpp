@@ -4,9 +4,9 @@
 // terminal, where fd is "tty"; on any descriptor, where it is "-"), counted from 1, adet of them
 // from the ilk-th on (0: all the rest) fail with the errno named by sonuc (EINTR, EAGAIN, EIO,
 // ENOMEM, ENOSPC, EACCES), return 0 ("0"), or move at most one byte ("1").  islem is read, write,
-// poll or pselect (their descriptor: poll's first, the highest pselect waits on); open (fd "tty":
-// the paths of terminals, under /dev); or open_memstream, el_init_fd or history_winit, which then
-// return null.
+// poll or pselect (their descriptor: poll's first, the highest pselect waits on); tcgetattr, which
+// then fails; open (fd "tty": the paths of terminals, under /dev); or open_memstream, fopencookie,
+// funopen (libbsd's), el_init_fd or history_winit, which then return null.
 // HESAP_YAZMALAR=FILE: the number of write calls on descriptor 1 so far is kept in FILE.
 // HESAP_BEKLEMELER=FILE: the number of waits so far (calls of poll that may block, and of pselect).
 // The C library's checked inline read and write would stand in the way of ours.
@@ -24,13 +24,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/select.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-enum Islem { OKU, YAZ, BEKLE, SEC, AC, BELLEK_AKISI, DUZENLEYICI, GECMIS };
-constexpr const char *islem_adlari[] = {"read", "write",          "poll",       "pselect",
-                                        "open", "open_memstream", "el_init_fd", "history_winit"};
+enum Islem { OKU, YAZ, BEKLE, SEC, KIPLER, AC, BELLEK_AKISI, CEREZ_AKISI, FUNOPEN, DUZENLEYICI, GECMIS };
+constexpr const char *islem_adlari[] = {"read",      "write",      "poll",           "pselect",
+                                        "tcgetattr", "open",       "open_memstream", "fopencookie",
+                                        "funopen",   "el_init_fd", "history_winit"};
 constexpr int TERMINAL = -1, HERHANGI = -3;
 
 struct Ariza {
@@ -196,6 +198,18 @@ extern "C" int pselect(int n, fd_set *okunacak, fd_set *yazilacak, fd_set *hatal
     return gercek(n, okunacak, yazilacak, hatali, zaman, maske);
 }
 
+// A terminal's modes, which cannot be read once it has hung up.
+extern "C" int tcgetattr(int fd, termios *kipler)
+{
+    static auto *gercek = reinterpret_cast<int (*)(int, termios *)>(dlsym(RTLD_NEXT, "tcgetattr"));
+    const int a = ariza(KIPLER, fd);
+    if (a >= 0) {
+        errno = a;
+        return -1;
+    }
+    return gercek(fd, kipler);
+}
+
 // Where a terminal is opened by its name.
 static int ac(const char *ad, const char *yol, int bayraklar, va_list ek)
 {
@@ -236,6 +250,34 @@ extern "C" FILE *open_memstream(char **metin, size_t *boyut)
         return nullptr;
     }
     return gercek(metin, boyut);
+}
+
+// The stream layer's streams of its own functions: without memory they are not made.
+extern "C" FILE *fopencookie(void *cerez, const char *kip, cookie_io_functions_t islevler)
+{
+    static auto *gercek =
+        reinterpret_cast<FILE *(*)(void *, const char *, cookie_io_functions_t)>(dlsym(RTLD_NEXT, "fopencookie"));
+    const int a = ariza(CEREZ_AKISI, HERHANGI);
+    if (a >= 0 || a == -1) {
+        errno = a >= 0 ? a : ENOMEM;
+        return nullptr;
+    }
+    return gercek(cerez, kip, islevler);
+}
+
+// libbsd's, which the program may not be linked to: declared here as its loader sees it.
+extern "C" FILE *funopen(const void *cerez, int (*oku)(void *, char *, int), int (*yaz)(void *, const char *, int),
+                         off_t (*ara)(void *, off_t, int), int (*kapat)(void *))
+{
+    static auto *gercek =
+        reinterpret_cast<FILE *(*)(const void *, int (*)(void *, char *, int), int (*)(void *, const char *, int),
+                                   off_t (*)(void *, off_t, int), int (*)(void *))>(dlsym(RTLD_NEXT, "funopen"));
+    const int a = ariza(FUNOPEN, HERHANGI);
+    if (a >= 0 || a == -1 || gercek == nullptr) {
+        errno = a >= 0 ? a : ENOMEM;
+        return nullptr;
+    }
+    return gercek(cerez, oku, yaz, ara, kapat);
 }
 
 // libedit's, declared here as the program's loader sees them: the library is not linked to this one.

@@ -25,6 +25,11 @@ Kisi::Kisi(const Baslangic &b)
     EXPECT_GE(ana_, 0);
     EXPECT_EQ(grantpt(ana_), 0);
     EXPECT_EQ(unlockpt(ana_), 0);
+    if (b.yerel_kipsiz != 0) {
+        tcgetattr(ana_, &ilk_);
+        ilk_.c_lflag &= ~b.yerel_kipsiz;
+        tcsetattr(ana_, TCSANOW, &ilk_);
+    }
     tcgetattr(ana_, &ilk_);
     fcntl(ana_, F_SETFL, O_NONBLOCK); // typing and reading at once must not block each other
     winsize pencere{};

@@ -46,6 +46,7 @@ struct Baslangic {
     bool kod_sayfasi = false;                  // Windows: cmd /c "chcp & hesap.exe & chcp", chcp's to standard error
     bool yalniz_yazilir = false;               // standard input is the terminal opened write-only (0>/dev/tty)
     bool denetimsiz = false;                   // not the session's controlling terminal, as under su -c or setsid
+    tcflag_t yerel_kipsiz = 0;                 // local modes the terminal starts without, as after stty -echoctl
 };
 
 class Kisi {

@@ -14,7 +14,7 @@
 # its line; exits 1 if any survived.
 #
 #   tests/mutasyon.py [-j N] [--dosya FILE ...] [--orneklem K] [--tohum S] [--liste] [--surum COMMIT]
-#                     [--calisma DIR] [--rapor FILE]
+#                     [--calisma DIR] [--rapor FILE] [--ayar=-DNAME=VALUE ...]
 #
 #   -j N          workers (default 4); each builds with one job and runs the tests one at a time
 #   --dosya FILE  only these source files (paths in the tree, e.g. duzenleyici/tuslar.cpp)
@@ -24,6 +24,8 @@
 #                 files (uncommitted changes included)
 #   --calisma DIR the scratch folder, kept afterwards
 #   --rapor FILE  also write every mutant's outcome there, one a line
+#   --ayar=ARG    an argument for each worker's cmake (repeatable), e.g. --ayar=-DHESAP_AKIS=TASINABILIR
+#                 to mutate the stream layer the default build does not compile
 import argparse
 import json
 import os
@@ -185,7 +187,7 @@ def calistir(komut, **kw):
 class Isci:
     """A copy of the tree with its own build."""
 
-    def __init__(self, kaynak, surum, yer):
+    def __init__(self, kaynak, surum, yer, ayarlar):
         self.src = yer / 'src'
         self.yapi = yer / 'build'
         self.src.mkdir(parents=True)
@@ -197,7 +199,7 @@ class Isci:
                 if d and (kaynak / d).is_file():
                     (self.src / d).parent.mkdir(parents=True, exist_ok=True)
                     shutil.copy2(kaynak / d, self.src / d)
-        k = calistir(['cmake', '-S', str(self.src), '-B', str(self.yapi)])
+        k = calistir(['cmake', '-S', str(self.src), '-B', str(self.yapi)] + ayarlar)
         if k.returncode != 0:
             raise SystemExit(k.stdout[-2000:])
 
@@ -227,13 +229,14 @@ def main():
     ap.add_argument('--surum')
     ap.add_argument('--calisma', type=Path)
     ap.add_argument('--rapor', type=Path)
+    ap.add_argument('--ayar', action='append', default=[])
     ap.add_argument('--zaman', type=int, default=600, help='seconds the suite may take on one mutant')
     a = ap.parse_args()
 
     calisma = a.calisma or Path(tempfile.mkdtemp(prefix='hesap-mutasyon-'))
     calisma.mkdir(parents=True, exist_ok=True)
     try:
-        ilk = Isci(KOK, a.surum, calisma / 'w0')
+        ilk = Isci(KOK, a.surum, calisma / 'w0', a.ayar)
         dosyalar = a.dosya or kaynak_dosyalari(ilk.yapi, ilk.src)
         isler = []
         for dosya in dosyalar:
@@ -241,8 +244,12 @@ def main():
             rastgele = random.Random(f'{a.tohum}:{dosya}')
             secilen = [m for m in hepsi if a.orneklem <= 1 or rastgele.randrange(a.orneklem) == 0]
             etkin = etkin_satirlar(ilk.yapi, ilk.src, dosya)
-            if etkin is not None:
-                secilen = [m for m in secilen if m[0] in etkin]
+            if etkin is None:
+                # every mutant of a file the build leaves out would survive, telling nothing
+                print(f'{dosya}: not compiled by this build (another platform or stream layer; see --ayar)',
+                      flush=True)
+                continue
+            secilen = [m for m in secilen if m[0] in etkin]
             print(f'{dosya}: {len(secilen)} of {len(hepsi)} mutants', flush=True)
             isler += [(dosya,) + m for m in secilen]
         if a.liste:
@@ -250,7 +257,7 @@ def main():
                 print(f'{dosya}:{no}: {ne}: {yeni.strip()}')
             return 0
 
-        isciler = [ilk] + [Isci(KOK, a.surum, calisma / f'w{i}') for i in range(1, a.j)]
+        isciler = [ilk] + [Isci(KOK, a.surum, calisma / f'w{i}', a.ayar) for i in range(1, a.j)]
         for isci in isciler:
             if not isci.derle() or isci.sina(a.zaman)[0] != 'survived':
                 raise SystemExit(f'{isci.src}: the unchanged tree does not build or pass its tests')
