@@ -185,6 +185,10 @@ TEST(Akis, KapananTerminalOkunamaz)
         {"Ctrl-D after a failed wait", "", false, "poll:0:1:1:EIO", false},
     };
     for (const auto &d : durumlar) {
+#if defined(HESAP_AKIS_TASINABILIR)
+        if (d.durdur)
+            continue; // the C library's own read may find the hang-up as an end (0), which it cannot tell apart
+#endif
         Baslangic b;
         b.terminal_yereli = nullptr;
         b.sighup_yok = true;

@@ -517,6 +517,11 @@ TEST(Duzenleme, KapananTerminal)
 #endif
     for (const char *terminal_yereli : {"C.UTF-8", static_cast<const char *>(nullptr)}) {
         for (const char *yazilan : {"", "+ 5", "+ 5\r"}) {
+#if defined(HESAP_AKIS_TASINABILIR)
+            // stopped before its read, the C library's own read finds the hang-up as an end (0)
+            if (*yazilan == '\0')
+                continue;
+#endif
             const std::string ad = std::string(terminal_yereli != nullptr ? "editor" : "no editor") +
                                    ", typed: " + testing::PrintToString(std::string(yazilan));
             Baslangic b;
