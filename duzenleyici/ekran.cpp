@@ -113,8 +113,6 @@ void soruyu_al(Soru *s, const char *soru, std::size_t boyu)
     s->temizlendi = false;
 }
 
-const wchar_t *istem_metni(const Soru *) { return L""; }
-
 void temizlenecek(Soru *s) { s->temizlendi = true; }
 
 void temizlendiyse_ciz(Soru *s, EditLine *el)

@@ -18,12 +18,8 @@ struct Soru {
 // The question, from the dialogue's bytes, decoded in the encoding in force as its echo is.
 void soruyu_al(Soru *s, const char *soru, std::size_t boyu);
 
-// The prompt libedit draws: nothing, as the question is above the line, written by the dialogue
-// or by the editor when it draws it again.
-const wchar_t *istem_metni(const Soru *s);
-
 // Ctrl-L goes to libedit, which clears the screen and draws the line at its top; at the next key
-// the question is drawn above it (unless the key was put into the line, after Ctrl-V).
+// the question is drawn above it (unless ^L was put into the line, by an editrc that binds it to ed-insert).
 void temizlenecek(Soru *s);
 void temizlendiyse_ciz(Soru *s, EditLine *el);
 

@@ -223,12 +223,9 @@ void buyudu(EditLine *el, void *cerez)
     static_cast<Duzenleyici *>(cerez)->buyudugu_boy = static_cast<std::size_t>(satir->lastchar - satir->buffer);
 }
 
-const wchar_t *istem(EditLine *el)
-{
-    Duzenleyici *d = nullptr;
-    el_get(el, EL_CLIENTDATA, &d);
-    return istem_metni(&d->soru);
-}
+// The prompt libedit draws: nothing, as the question is above the line, written by the dialogue
+// or by the screen room when it draws it again.
+const wchar_t *istem(EditLine *) { return L""; }
 
 // Waits for the foreground, the keys typed meanwhile kept.
 bool onde_bekle(Duzenleyici *d)
